@@ -222,6 +222,7 @@ void MainWindow::setUpCourierCombo() {
 
 void MainWindow::setUpResultList() {
   HWND list = control(layout::超级列表框_标点列表);
+  resultListDrawing_.watch(list);
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   int index = 0;

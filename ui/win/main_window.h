@@ -11,6 +11,7 @@
 #include "ui/main_window_actions.h"
 #include "ui/main_window_view.h"
 #include "ui/startup_actions.h"
+#include "ui/win/deferred_list_drawing.h"
 #include "ui/win/layout.h"
 
 namespace quorvane {
@@ -83,9 +84,6 @@ class MainWindow final : public MainWindowView {
   void onDrawLabel(const DRAWITEMSTRUCT& item);
   void onDestroy();
 
-  // Turns the result list's drawing back on and has it repainted.
-  void drawResultList();
-
   void createControls();
   void setUpResultList();
   void setUpCourierCombo();
@@ -98,11 +96,10 @@ class MainWindow final : public MainWindowView {
   std::array<HWND, std::size(layout::kControls)> controls_{};
   EditHistoryBox historyBox_{*this};
   // Under Wine every change in the size of a shown list redraws its themed
-  // scroll bar, which costs several times a fetch; so during a row batch the
-  // list's drawing stays off and is turned on again only now and then.
+  // scroll bars, which costs several times a fetch; so during a row batch the
+  // list's drawing is held back and it catches up only now and then.
   int rowBatchDepth_ = 0;
-  bool resultListDrawingOff_ = false;
-  ULONGLONG resultListDrawnAt_ = 0;  // GetTickCount64 at the last time the drawing was turned on
+  DeferredListDrawing resultListDrawing_;
   MainWindowContext context_;
 };
 

@@ -71,17 +71,16 @@ int MainWindow::chosenCourierIndex() const {
 std::size_t MainWindow::appendRow(std::string_view number) {
   HWND list = control(layout::超级列表框_标点列表);
   if (!list) return rowCount();
-  if (rowBatchDepth_ > 0 && !resultListDrawingOff_) {
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    resultListDrawingOff_ = true;
-  }
+  if (rowBatchDepth_ > 0) resultListDrawing_.holdBack();
   std::wstring text = gbkToWide(number);
   LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = static_cast<int>(rowCount());
   item.pszText = text.data();
   const auto index = SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  return index < 0 ? rowCount() : static_cast<std::size_t>(index);
+  if (index < 0) return rowCount();
+  resultListDrawing_.rowChanged(static_cast<std::size_t>(index));
+  return static_cast<std::size_t>(index);
 }
 
 void MainWindow::setCell(std::size_t row, int column, std::string_view text) {
@@ -92,6 +91,7 @@ void MainWindow::setCell(std::size_t row, int column, std::string_view text) {
   item.iSubItem = column;
   item.pszText = wide.data();
   SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  resultListDrawing_.rowChanged(row);
 }
 
 std::string MainWindow::cell(std::size_t row, int column) const {
@@ -121,29 +121,17 @@ int MainWindow::selectedRow() const {
 }
 
 void MainWindow::processPendingMessages() {
-  // Often enough for the list to be seen growing at least ten times a second
-  // (a row's query comes on top of the interval), seldom enough to cost little.
-  constexpr ULONGLONG kDrawIntervalMs = 90;
-  if (resultListDrawingOff_ && GetTickCount64() - resultListDrawnAt_ >= kDrawIntervalMs) drawResultList();
+  if (resultListDrawing_.due()) resultListDrawing_.catchUp(DeferredListDrawing::Extent::ChangedParts);
   quorvane::processPendingMessages(window_);
 }
 
 void MainWindow::beginRowBatch() { ++rowBatchDepth_; }
 
-// Every batch that ends shows its rows at once, an inner one too: the outer
-// batch turns the drawing off again at its next row.
+// Every batch that ends draws the whole list anew, an inner one too, however
+// it ends: the outer batch holds the drawing back again at its next row.
 void MainWindow::endRowBatch() {
   if (rowBatchDepth_ > 0) --rowBatchDepth_;
-  if (resultListDrawingOff_) drawResultList();
-}
-
-void MainWindow::drawResultList() {
-  resultListDrawingOff_ = false;
-  resultListDrawnAt_ = GetTickCount64();
-  HWND list = control(layout::超级列表框_标点列表);
-  if (!list) return;
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
+  if (resultListDrawing_.heldBack()) resultListDrawing_.catchUp(DeferredListDrawing::Extent::Whole);
 }
 
 void MainWindow::showMessage(std::string_view text, std::string_view title, MessageIcon icon) {
