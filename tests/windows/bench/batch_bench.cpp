@@ -6,7 +6,8 @@
 // - the import's peak memory for files of 1,000 and 10,000 lines, and for
 //   10,000 lines with long notes: the same rows from a far larger file;
 // - the export of 100,000 rows;
-// - how often the shown list was brought up to date during the timed import;
+// - how often the shown list was brought up to date during the timed import,
+//   and the longest it was behind its rows;
 // - the time from creating the window to its being shown with a courier list
 //   of 50,000 couriers, next to one of 5;
 // - a detail page of 20,000 entries put into the history box, from making its
@@ -116,11 +117,52 @@ class ChosenOnceFiles final : public BatchFiles {
   WindowsBatchFiles& chosen_;
 };
 
+// How far the shown list is behind its rows, sampled before each fetch: the
+// list shows as many rows as its scroll range covers, and its catch-ups draw
+// whatever that changes. Counts the catch-ups and keeps the longest wait for
+// one. Reads the list in-process only: a comctl32 subclass would cost a round
+// trip to the Wine server on every message to the list, and so slow the very
+// import it measures.
+class ShownRowsWatch {
+ public:
+  explicit ShownRowsWatch(HWND list) : list_(list) {}
+
+  int shownRows() const {
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_RANGE;
+    return GetScrollInfo(list_, SB_VERT, &scroll) ? scroll.nMax - scroll.nMin + 1 : 0;
+  }
+  // The first sample, at the first fetch, only sets where the list stands.
+  void sample() {
+    const int shown = shownRows();
+    const double now = clock_.seconds();
+    if (shown == lastShown_) return;
+    if (lastShown_ >= 0) {
+      ++catchUps;
+      longestWaitSeconds = std::max(longestWaitSeconds, now - lastChange_);
+    }
+    lastChange_ = now;
+    lastShown_ = shown;
+  }
+
+  int catchUps = 0;
+  double longestWaitSeconds = 0;
+
+ private:
+  HWND list_;
+  Stopwatch clock_;
+  double lastChange_ = 0;
+  int lastShown_ = -1;
+};
+
 // Fetches from the service, adding up the time spent in fetches, or answers
-// with a page of its own while one is set.
+// with a page of its own while one is set. Samples the shown list first, while
+// a watch is set.
 class SettablePageFetcher final : public PageFetcher {
  public:
   std::string fetchPage(std::string_view url) override {
+    if (watch) watch->sample();
     if (!page.empty()) return page;
     const Stopwatch watch;
     std::string body = real.fetchPage(url);
@@ -129,29 +171,10 @@ class SettablePageFetcher final : public PageFetcher {
   }
   std::string page;
   double fetchSeconds = 0;
+  ShownRowsWatch* watch = nullptr;
 
  private:
   WinInetFetcher real;
-};
-
-// Counts the paints of a window while it lives.
-class PaintCounter {
- public:
-  explicit PaintCounter(HWND window) : window_(window) {
-    SetWindowSubclass(window_, &PaintCounter::proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~PaintCounter() { RemoveWindowSubclass(window_, &PaintCounter::proc, kSubclassId); }
-  PaintCounter(const PaintCounter&) = delete;
-  PaintCounter& operator=(const PaintCounter&) = delete;
-  int paints = 0;
-
- private:
-  static constexpr UINT_PTR kSubclassId = 7;
-  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    if (message == WM_PAINT) ++reinterpret_cast<PaintCounter*>(data)->paints;
-    return DefSubclassProc(window, message, wParam, lParam);
-  }
-  HWND window_;
 };
 
 // A detail answer (UTF-8, as the service sends it) with a headline and
@@ -207,12 +230,15 @@ class BatchBench {
     clearList();
     const Memory before = memoryNow();
     DialogDriver warning({messageBox(IDOK)});
-    const PaintCounter listPaints(window_.control(layout::超级列表框_标点列表));
+    ShownRowsWatch shown(window_.control(layout::超级列表框_标点列表));
+    fetcher_.watch = &shown;
     fetcher_.fetchSeconds = 0;
     importNumberFile(context_);
     const double seconds = files_.sinceOpened.seconds();
+    fetcher_.watch = nullptr;
     if (timed) {
-      timedImportPaints_ = listPaints.paints;
+      timedImportCatchUps_ = shown.catchUps;
+      timedImportLongestWaitSeconds_ = shown.longestWaitSeconds;
       timedImportFetchSeconds_ = fetcher_.fetchSeconds;
     }
     const Memory after = memoryNow();
@@ -223,7 +249,8 @@ class BatchBench {
                 after.peakWorkingSetMb - before.peakWorkingSetMb, after.pagefileMb,
                 after.pagefileMb - before.pagefileMb);
     std::fflush(stdout);
-    return report(name, warning.finish()) && expect(name, known, lines);
+    return report(name, warning.finish()) && expect(name, known, lines) &&
+           expect("rows the list shows at the end", shown.shownRows(), lines);
   }
 
   bool fetchLoop() {
@@ -354,7 +381,7 @@ class BatchBench {
   void printGoals(double manyCouriersSeconds, double fewCouriersSeconds) const {
     const double importMs = timedImportSeconds_ * 1000.0 / kTimedImportLines;
     const double fetchMs = fetchSeconds_ * 1000.0 / kFetches;
-    const double updatesPerSecond = timedImportPaints_ / timedImportSeconds_;
+    const double updatesPerSecond = timedImportCatchUps_ / timedImportSeconds_;
     const double later = manyCouriersSeconds - fewCouriersSeconds;
     std::printf("\n%-44s %12s %12s %10s %8s\n", "goal", "figure", "anchor", "ratio", "goal");
     printGoal("import per number (ms) / bare fetch", importMs, fetchMs, importMs / fetchMs, kImportGoal, "x");
@@ -364,6 +391,7 @@ class BatchBench {
               "x");
     std::printf("%-44s %12.1f %12s %10s %7.0f/s %s\n", "list brought up to date, times a second", updatesPerSecond, "",
                 "", kListUpdatesPerSecondGoal, updatesPerSecond >= kListUpdatesPerSecondGoal ? "met" : "MISSED");
+    std::printf("%-44s %12.1f\n", "longest the shown list was behind (ms)", timedImportLongestWaitSeconds_ * 1000.0);
     std::printf("%-44s %12.3f %12.3f %+9.3fs %+7.1fs %s\n", "window shown (s), 50,000 couriers / 5",
                 manyCouriersSeconds, fewCouriersSeconds, later, kManyCouriersGoalSeconds,
                 later <= kManyCouriersGoalSeconds ? "met" : "MISSED");
@@ -415,7 +443,8 @@ class BatchBench {
          exportSeconds_ = 0;
   double historySeconds_ = 0, oneShotSeconds_ = 0;
   double timedImportFetchSeconds_ = 0;  // of which in its fetches
-  int timedImportPaints_ = 0;
+  int timedImportCatchUps_ = 0;
+  double timedImportLongestWaitSeconds_ = 0;
   int historyCharacters_ = 0;
 };
 
