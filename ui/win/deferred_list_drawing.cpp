@@ -29,14 +29,21 @@ struct ScrollBarLook {
   }
 };
 
+// The bar's position, as SetScrollInfo takes it; asks for nothing (fMask 0)
+// when the bar has none.
+SCROLLINFO positionOf(HWND list, int bar) {
+  SCROLLINFO scroll{};
+  scroll.cbSize = sizeof(scroll);
+  scroll.fMask = SIF_POS;
+  if (!GetScrollInfo(list, bar, &scroll)) scroll.fMask = 0;
+  return scroll;
+}
+
 ScrollBarLook lookOf(HWND list, LONG object, int bar) {
   ScrollBarLook look;
   look.info.cbSize = sizeof(look.info);
   GetScrollBarInfo(list, object, &look.info);
-  SCROLLINFO scroll{};
-  scroll.cbSize = sizeof(scroll);
-  scroll.fMask = SIF_POS;
-  if (GetScrollInfo(list, bar, &scroll)) look.position = scroll.nPos;
+  look.position = positionOf(list, bar).nPos;
   return look;
 }
 
@@ -50,10 +57,8 @@ ScrollBarsLook scrollBarsOf(HWND list) {
 
 // Setting a scroll bar with redraw draws that bar anew, and only that bar.
 void redrawScrollBar(HWND list, int bar) {
-  SCROLLINFO scroll{};
-  scroll.cbSize = sizeof(scroll);
-  scroll.fMask = SIF_POS;
-  if (GetScrollInfo(list, bar, &scroll)) SetScrollInfo(list, bar, &scroll, TRUE);
+  SCROLLINFO scroll = positionOf(list, bar);
+  if (scroll.fMask) SetScrollInfo(list, bar, &scroll, TRUE);
 }
 
 bool hasPendingPaint(HWND window) { return window && GetUpdateRect(window, nullptr, FALSE); }
