@@ -1,12 +1,15 @@
 // Import and export figures of the real window under Wine, against the
 // stand-in service on the host the build was configured with:
-// - the import of 10,000 known numbers, per number, next to a bare WinINet
-//   fetch loop over the same URLs and to the import's window work alone (rows
+// - the import of known numbers, per number, next to a bare WinINet fetch
+//   loop over the same URLs and to the time of its own fetches, in rounds
+//   that alternate import and loop, so that each ratio compares two runs made
+//   under the same conditions (the time of a fetch over loopback drifts by a
+//   tenth and more between moments); and the import's window work alone (rows
 //   appended to the shown list, messages handled, nothing fetched);
 // - the import's peak memory for files of 1,000 and 10,000 lines, and for
 //   10,000 lines with long notes: the same rows from a far larger file;
 // - the export of 100,000 rows;
-// - how often the shown list was brought up to date during the timed import,
+// - how often the shown list was brought up to date during the timed imports,
 //   and the longest it was behind its rows;
 // - the time from creating the window to its being shown with a courier list
 //   of 50,000 couriers, next to one of 5;
@@ -29,12 +32,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "couriers/courier_list.h"
 #include "couriers/ini_file.h"
 #include "text/win/code_page.h"
 #include "tracking/status_text.h"
 #include "ui/batch_actions.h"
+#include "windows/bench/bench_inputs.h"
 #include "windows/bench/bench_instruments.h"
 #include "windows/dialog_driver.h"
 #include "windows/main_window_fixture.h"
@@ -43,16 +48,12 @@
 namespace quorvane::test {
 namespace {
 
-// The demo parcels of 迅捷快递, cycled; the service knows every one of them.
-constexpr std::string_view kKnownNumbers[] = {"XJ1000000001", "XJ1000000002", "XJ1000000003", "XJ1000000004",
-                                              "XJ1000000005", "XJ1000000006", "XJ1000000007", "XJ1000000008",
-                                              "XJ1000000009", "XJ1000000010"};
-constexpr std::size_t kKnownCount = std::size(kKnownNumbers);
-
-constexpr int kTimedImportLines = 10'000;
+constexpr int kLargeImportLines = 10'000;
 constexpr int kSmallImportLines = 1'000;
+constexpr int kTimedRounds = 5;
+constexpr int kRoundNumbers = 2'000;  // imported, then fetched bare, in each round
 constexpr std::size_t kLongNoteBytes = 1'000;
-constexpr int kFetches = 2'000;
+constexpr int kAppendedRows = 2'000;  // the import's window work alone
 constexpr int kExportRows = 100'000;
 constexpr int kManyCouriers = 50'000;
 constexpr int kFewCouriers = 5;
@@ -67,31 +68,10 @@ constexpr double kListUpdatesPerSecondGoal = 10.0;
 constexpr double kManyCouriersGoalSeconds = 0.5;
 constexpr double kHistoryGoal = 2.0;
 
-// A detail answer (UTF-8, as the service sends it) with a headline and
-// entries dated and worded like real ones.
-std::string detailPage(int entries) {
-  const auto utf8 = [](std::u8string_view text) { return std::string(text.begin(), text.end()); };
-  std::string page = utf8(u8"<html><p>查询结果如下所示</p><p style='color:#F21818;'>已签收</p>");
-  const std::string entry = utf8(u8"<p>&middot;2024-05-01 08:00:00<br /> 北京 已揽收，快件正在发往下一站</p>");
-  for (int i = 0; i < entries; ++i) page += entry;
-  return page + "</html>";
-}
-
 std::string windowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return wideToGbk(text);
-}
-
-// Written line by line, so making the file leaves no mark on the peak memory.
-std::uintmax_t writeNumberFile(const std::filesystem::path& path, int lines, std::size_t noteBytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  const std::string note = noteBytes == 0 ? std::string() : "  " + std::string(noteBytes, 'n');
-  for (int line = 0; line < lines; ++line) {
-    file << kKnownNumbers[static_cast<std::size_t>(line) % kKnownCount] << note << "\r\n";
-  }
-  file.close();
-  return std::filesystem::file_size(path);
 }
 
 class BatchBench {
@@ -115,44 +95,49 @@ class BatchBench {
     return report("choosing the files", dialogs.finish()) && chosen;
   }
 
-  bool importFile(const char* name, int lines, std::size_t noteBytes, bool timed) {
+  // One import of a file of that many lines, printed as a row of the memory table.
+  bool importForMemory(const char* name, int lines, std::size_t noteBytes) {
     const std::uintmax_t bytes = writeNumberFile(importPath_, lines, noteBytes);
-    clearList();
     const Memory before = memoryNow();
-    DialogDriver warning({messageBox(IDOK)});
-    ShownRowsWatch shown(window_.control(layout::超级列表框_标点列表));
-    fetcher_.watch = &shown;
-    fetcher_.fetchSeconds = 0;
-    importNumberFile(context_);
-    const double seconds = files_.sinceOpened.seconds();
-    fetcher_.watch = nullptr;
-    if (timed) {
-      timedImportCatchUps_ = shown.catchUps;
-      timedImportLongestWaitSeconds_ = shown.longestWaitSeconds;
-      timedImportFetchSeconds_ = fetcher_.fetchSeconds;
-    }
+    ImportFigures figures;
+    const bool ok = importFile(name, lines, figures);
     const Memory after = memoryNow();
-    const int known = knownRows();
-    if (timed) timedImportSeconds_ = seconds;
     std::printf("%-34s %11llu %7d %9.2f %10.1f %+12.1f %10.1f %+12.1f\n", name, static_cast<unsigned long long>(bytes),
-                known, seconds * 1000.0 / lines, after.peakWorkingSetMb,
+                lines, figures.seconds * 1000.0 / lines, after.peakWorkingSetMb,
                 after.peakWorkingSetMb - before.peakWorkingSetMb, after.pagefileMb,
                 after.pagefileMb - before.pagefileMb);
     std::fflush(stdout);
-    return report(name, warning.finish()) && expect(name, known, lines) &&
-           expect("rows the list shows at the end", shown.shownRows(), lines);
+    return ok;
   }
 
-  bool fetchLoop() {
+  // An import of known numbers, then a bare fetch loop over the same URLs.
+  bool timedRound(int round) {
+    writeNumberFile(importPath_, kRoundNumbers, 0);
+    ImportFigures figures;
+    bool ok = importFile("timed import", kRoundNumbers, figures);
+    double bareSeconds = 0;
+    ok = fetchLoop(kRoundNumbers, bareSeconds) && ok;
+    const Round timed{figures.seconds * 1000.0 / kRoundNumbers, figures.fetchSeconds * 1000.0 / kRoundNumbers,
+                      bareSeconds * 1000.0 / kRoundNumbers, figures.catchUps / figures.seconds,
+                      figures.longestWaitSeconds * 1000.0};
+    rounds_.push_back(timed);
+    std::printf("%5d %12.3f %12.3f %12.3f %10.2fx %10.2fx %12.1f %12.1f\n", round, timed.importMs, timed.ownFetchMs,
+                timed.bareMs, timed.importMs / timed.bareMs, timed.importMs / timed.ownFetchMs, timed.catchUpsPerSecond,
+                timed.longestWaitMs);
+    std::fflush(stdout);
+    return ok;
+  }
+
+  bool fetchLoop(int fetches, double& seconds) {
     WinInetFetcher fetcher;
     int answered = 0;
     const Stopwatch watch;
-    for (int fetch = 0; fetch < kFetches; ++fetch) {
-      const std::string url = serviceUrl(kKnownCompany, kKnownNumbers[static_cast<std::size_t>(fetch) % kKnownCount]);
+    for (int fetch = 0; fetch < fetches; ++fetch) {
+      const std::string url = serviceUrl(kKnownCompany, knownNumber(fetch));
       if (!fetcher.fetchPage(url).empty()) ++answered;
     }
-    fetchSeconds_ = watch.seconds();
-    return expect("bare fetch loop", answered, kFetches);
+    seconds = watch.seconds();
+    return expect("bare fetch loop", answered, fetches);
   }
 
   // The import's window work without its queries: a row appended and its
@@ -169,8 +154,8 @@ class BatchBench {
     {
       std::optional<RowBatch> batch;
       if (inRowBatch) batch.emplace(window_);
-      for (int row = 0; row < kFetches; ++row) {
-        const std::size_t index = window_.appendRow(kKnownNumbers[static_cast<std::size_t>(row) % kKnownCount]);
+      for (int row = 0; row < kAppendedRows; ++row) {
+        const std::size_t index = window_.appendRow(knownNumber(row));
         window_.setCell(index, kStatusColumn, status::kScanned);
         window_.processPendingMessages();
       }
@@ -211,7 +196,7 @@ class BatchBench {
   // current to the last change of the box, then the same final text set at once.
   bool historyBox() {
     clearList();
-    window_.appendRow(kKnownNumbers[0]);
+    window_.appendRow(knownNumber(0));
     HWND box = window_.control(layout::编辑框_物流信息);
     SetWindowTextW(box, L"");
     fetcher_.page = detailPage(kHistoryEntries);
@@ -242,7 +227,7 @@ class BatchBench {
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     const Stopwatch fill;
     for (int row = 0; row < kExportRows; ++row) {
-      const std::size_t index = window_.appendRow(kKnownNumbers[static_cast<std::size_t>(row) % kKnownCount]);
+      const std::size_t index = window_.appendRow(knownNumber(row));
       window_.setCell(index, kStatusColumn, status::kScanned);
     }
     fillSeconds_ = fill.seconds();
@@ -258,10 +243,8 @@ class BatchBench {
 
   void printTimes() const {
     std::printf("\n%-34s %8s %10s %14s\n", "timed run", "count", "total s", "per item ms");
-    printTime("import, known numbers", kTimedImportLines, timedImportSeconds_);
-    printTime("bare WinINet fetch, same URLs", kFetches, fetchSeconds_);
-    printTime("shown rows appended, no fetch", kFetches, appendSeconds_);
-    printTime("the same in a row batch", kFetches, batchedAppendSeconds_);
+    printTime("shown rows appended, no fetch", kAppendedRows, appendSeconds_);
+    printTime("the same in a row batch", kAppendedRows, batchedAppendSeconds_);
     printTime("filling the list view, no redraw", kExportRows, fillSeconds_);
     printTime("export of the list", kExportRows, exportSeconds_);
     printTime("history box, one detail page", kHistoryEntries, historySeconds_);
@@ -269,19 +252,21 @@ class BatchBench {
   }
 
   void printGoals(double manyCouriersSeconds, double fewCouriersSeconds) const {
-    const double importMs = timedImportSeconds_ * 1000.0 / kTimedImportLines;
-    const double fetchMs = fetchSeconds_ * 1000.0 / kFetches;
-    const double updatesPerSecond = timedImportCatchUps_ / timedImportSeconds_;
     const double later = manyCouriersSeconds - fewCouriersSeconds;
-    std::printf("\n%-44s %12s %12s %10s %8s\n", "goal", "figure", "anchor", "ratio", "goal");
-    printGoal("import per number (ms) / bare fetch", importMs, fetchMs, importMs / fetchMs, kImportGoal, "x");
-    // The same import against the time its own fetches took: the same moments, so the same load.
-    const double ownFetchMs = timedImportFetchSeconds_ * 1000.0 / kTimedImportLines;
-    printGoal("import per number (ms) / its own fetches", importMs, ownFetchMs, importMs / ownFetchMs, kImportGoal,
-              "x");
-    std::printf("%-44s %12.1f %12s %10s %7.0f/s %s\n", "list brought up to date, times a second", updatesPerSecond, "",
-                "", kListUpdatesPerSecondGoal, updatesPerSecond >= kListUpdatesPerSecondGoal ? "met" : "MISSED");
-    std::printf("%-44s %12.1f\n", "longest the shown list was behind (ms)", timedImportLongestWaitSeconds_ * 1000.0);
+    std::printf("\n%-44s %12s %12s %10s %8s\n", "goal (import: median round, all rounds' range)", "figure", "anchor",
+                "ratio", "goal");
+    printImportGoal("import per number (ms) / bare fetch", &Round::bareMs);
+    // The same imports against the time their own fetches took: the same moments, so the same load.
+    printImportGoal("import per number (ms) / its own fetches", &Round::ownFetchMs);
+    double fewestCatchUps = rounds_.empty() ? 0 : rounds_.front().catchUpsPerSecond, longestWaitMs = 0;
+    for (const Round& round : rounds_) {
+      fewestCatchUps = std::min(fewestCatchUps, round.catchUpsPerSecond);
+      longestWaitMs = std::max(longestWaitMs, round.longestWaitMs);
+    }
+    std::printf("%-44s %12.1f %12s %10s %7.0f/s %s\n", "list brought up to date, times a second (fewest)",
+                fewestCatchUps, "", "", kListUpdatesPerSecondGoal,
+                fewestCatchUps >= kListUpdatesPerSecondGoal ? "met" : "MISSED");
+    std::printf("%-44s %12.1f\n", "longest the shown list was behind (ms)", longestWaitMs);
     std::printf("%-44s %12.3f %12.3f %+9.3fs %+7.1fs %s\n", "window shown (s), 50,000 couriers / 5",
                 manyCouriersSeconds, fewCouriersSeconds, later, kManyCouriersGoalSeconds,
                 later <= kManyCouriersGoalSeconds ? "met" : "MISSED");
@@ -291,6 +276,46 @@ class BatchBench {
   }
 
  private:
+  struct ImportFigures {
+    double seconds = 0;
+    double fetchSeconds = 0;  // of which in its fetches
+    int catchUps = 0;
+    double longestWaitSeconds = 0;
+  };
+  struct Round {
+    double importMs, ownFetchMs, bareMs;  // per number
+    double catchUpsPerSecond, longestWaitMs;
+  };
+
+  // The import of the file written last, timed from its opening; the list
+  // then holds exactly its rows, each answered, and shows every one of them.
+  bool importFile(const char* name, int lines, ImportFigures& figures) {
+    clearList();
+    DialogDriver warning({messageBox(IDOK)});
+    ShownRowsWatch shown(window_.control(layout::超级列表框_标点列表));
+    fetcher_.watch = &shown;
+    fetcher_.fetchSeconds = 0;
+    importNumberFile(context_);
+    figures.seconds = files_.sinceOpened.seconds();
+    fetcher_.watch = nullptr;
+    figures.fetchSeconds = fetcher_.fetchSeconds;
+    figures.catchUps = shown.catchUps;
+    figures.longestWaitSeconds = shown.longestWaitSeconds;
+    return report(name, warning.finish()) && expect(name, knownRows(), lines) &&
+           expect("rows the list shows at the end", shown.shownRows(), lines);
+  }
+
+  // The median round's ratio of the import to the anchor, and the range over all rounds.
+  void printImportGoal(const char* name, double Round::*anchor) const {
+    if (rounds_.empty()) return;
+    std::vector<Round> sorted = rounds_;
+    const auto ratio = [anchor](const Round& round) { return round.importMs / (round.*anchor); };
+    std::sort(sorted.begin(), sorted.end(), [&](const Round& a, const Round& b) { return ratio(a) < ratio(b); });
+    const Round& median = sorted[sorted.size() / 2];
+    printGoal(name, median.importMs, median.*anchor, ratio(median), kImportGoal, "x");
+    std::printf("%-44s %12s %12s %6.2f-%.2fx\n", "", "", "", ratio(sorted.front()), ratio(sorted.back()));
+  }
+
   static void printTime(const char* name, int count, double seconds) {
     std::printf("%-34s %8d %10.2f %14.4f\n", name, count, seconds, seconds * 1000.0 / count);
   }
@@ -329,12 +354,9 @@ class BatchBench {
   WindowsCourierListFile courierList_{(folder_ / "infor.ini").wstring()};
   MainWindow window_{GetModuleHandleW(nullptr), {*state_, fetcher_, files_, courierList_}};
   MainWindowContext context_{*state_, window_, fetcher_, files_};
-  double timedImportSeconds_ = 0, fetchSeconds_ = 0, appendSeconds_ = 0, batchedAppendSeconds_ = 0, fillSeconds_ = 0,
-         exportSeconds_ = 0;
+  double appendSeconds_ = 0, batchedAppendSeconds_ = 0, fillSeconds_ = 0, exportSeconds_ = 0;
   double historySeconds_ = 0, oneShotSeconds_ = 0;
-  double timedImportFetchSeconds_ = 0;  // of which in its fetches
-  int timedImportCatchUps_ = 0;
-  double timedImportLongestWaitSeconds_ = 0;
+  std::vector<Round> rounds_;
   int historyCharacters_ = 0;
 };
 
@@ -344,10 +366,12 @@ int run() {
   std::printf("%-34s %11s %7s %9s %10s %12s %10s %12s\n", "import (memory in MB)", "file bytes", "rows", "ms/number",
               "peak WS", "peak WS rise", "pagefile", "pagefile rise");
   // Smallest first: the peak only ever rises, so each run shows what it adds.
-  bool ok = bench.importFile("1,000 lines", kSmallImportLines, 0, false);
-  ok = bench.importFile("10,000 lines (timed)", kTimedImportLines, 0, true) && ok;
-  ok = bench.importFile("10,000 lines with 1,000-byte notes", kTimedImportLines, kLongNoteBytes, false) && ok;
-  ok = bench.fetchLoop() && ok;
+  bool ok = bench.importForMemory("1,000 lines", kSmallImportLines, 0);
+  ok = bench.importForMemory("10,000 lines", kLargeImportLines, 0) && ok;
+  ok = bench.importForMemory("10,000 lines with 1,000-byte notes", kLargeImportLines, kLongNoteBytes) && ok;
+  std::printf("\n%5s %12s %12s %12s %11s %11s %12s %12s\n", "round", "import ms", "own fetch ms", "bare ms", "/ bare",
+              "/ own", "catch-ups/s", "behind ms");
+  for (int round = 1; round <= kTimedRounds; ++round) ok = bench.timedRound(round) && ok;
   bench.appendLoop();
   ok = bench.exportRows() && ok;
   double fewCouriers = 0, manyCouriers = 0;
