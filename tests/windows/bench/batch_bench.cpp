@@ -50,8 +50,12 @@ namespace {
 
 constexpr int kLargeImportLines = 10'000;
 constexpr int kSmallImportLines = 1'000;
-constexpr int kTimedRounds = 5;
-constexpr int kRoundNumbers = 2'000;  // imported, then fetched bare, in each round
+constexpr int kTimedRounds = 3;
+// Imported in each round, and fetched bare: half before the import, half after
+// it, so that a steady drift of the fetch time weighs on both alike. As many as
+// a large import, so that what an import costs once (its first rows, while the
+// list's scroll bar still changes at every catch-up) weighs as it would there.
+constexpr int kRoundNumbers = 10'000;
 constexpr std::size_t kLongNoteBytes = 1'000;
 constexpr int kAppendedRows = 2'000;  // the import's window work alone
 constexpr int kExportRows = 100'000;
@@ -110,15 +114,16 @@ class BatchBench {
     return ok;
   }
 
-  // An import of known numbers, then a bare fetch loop over the same URLs.
+  // An import of known numbers between two halves of a bare fetch loop over the same URLs.
   bool timedRound(int round) {
     writeNumberFile(importPath_, kRoundNumbers, 0);
+    double bareBefore = 0, bareAfter = 0;
+    bool ok = fetchLoop(0, kRoundNumbers / 2, bareBefore);
     ImportFigures figures;
-    bool ok = importFile("timed import", kRoundNumbers, figures);
-    double bareSeconds = 0;
-    ok = fetchLoop(kRoundNumbers, bareSeconds) && ok;
+    ok = importFile("timed import", kRoundNumbers, figures) && ok;
+    ok = fetchLoop(kRoundNumbers / 2, kRoundNumbers - kRoundNumbers / 2, bareAfter) && ok;
     const Round timed{figures.seconds * 1000.0 / kRoundNumbers, figures.fetchSeconds * 1000.0 / kRoundNumbers,
-                      bareSeconds * 1000.0 / kRoundNumbers, figures.catchUps / figures.seconds,
+                      (bareBefore + bareAfter) * 1000.0 / kRoundNumbers, figures.catchUps / figures.seconds,
                       figures.longestWaitSeconds * 1000.0};
     rounds_.push_back(timed);
     std::printf("%5d %12.3f %12.3f %12.3f %10.2fx %10.2fx %12.1f %12.1f\n", round, timed.importMs, timed.ownFetchMs,
@@ -128,11 +133,12 @@ class BatchBench {
     return ok;
   }
 
-  bool fetchLoop(int fetches, double& seconds) {
+  // The fetches of the numbers an import of known numbers has on those lines.
+  bool fetchLoop(int firstLine, int fetches, double& seconds) {
     WinInetFetcher fetcher;
     int answered = 0;
     const Stopwatch watch;
-    for (int fetch = 0; fetch < fetches; ++fetch) {
+    for (int fetch = firstLine; fetch < firstLine + fetches; ++fetch) {
       const std::string url = serviceUrl(kKnownCompany, knownNumber(fetch));
       if (!fetcher.fetchPage(url).empty()) ++answered;
     }
