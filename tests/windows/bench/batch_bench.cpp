@@ -50,7 +50,7 @@ namespace {
 
 constexpr int kLargeImportLines = 10'000;
 constexpr int kSmallImportLines = 1'000;
-constexpr int kTimedRounds = 3;
+constexpr int kTimedRounds = 5;
 // Imported in each round, and fetched bare: half before the import, half after
 // it, so that a steady drift of the fetch time weighs on both alike. As many as
 // a large import, so that what an import costs once (its first rows, while the
