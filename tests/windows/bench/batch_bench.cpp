@@ -50,12 +50,17 @@ namespace {
 
 constexpr int kLargeImportLines = 10'000;
 constexpr int kSmallImportLines = 1'000;
-constexpr int kTimedRounds = 5;
-// Imported in each round, and fetched bare: half before the import, half after
-// it, so that a steady drift of the fetch time weighs on both alike. As many as
-// a large import, so that what an import costs once (its first rows, while the
-// list's scroll bar still changes at every catch-up) weighs as it would there.
-constexpr int kRoundNumbers = 10'000;
+// Each timed series imports 10,000 known numbers into one list, as a large
+// import would, but in blocks: each block an import of its own appended to the
+// rows before it, paired with a bare fetch loop over the same URLs, the bare
+// loop first in every other pair. The loopback fetch time here wanders by 10%
+// and more over tens of seconds, so only pairs this short see the same load.
+// Each block pays an import's fixed costs (opening the file, the whole list
+// drawn at its end) twenty times as often as one large import: the figure errs
+// against the import.
+constexpr int kTimedSeries = 3;
+constexpr int kSeriesBlocks = 20;
+constexpr int kBlockNumbers = 500;
 constexpr std::size_t kLongNoteBytes = 1'000;
 constexpr int kAppendedRows = 2'000;  // the import's window work alone
 constexpr int kExportRows = 100'000;
@@ -114,33 +119,40 @@ class BatchBench {
     return ok;
   }
 
-  // An import of known numbers between two halves of a bare fetch loop over the same URLs.
-  bool timedRound(int round) {
-    writeNumberFile(importPath_, kRoundNumbers, 0);
-    double bareBefore = 0, bareAfter = 0;
-    bool ok = fetchLoop(0, kRoundNumbers / 2, bareBefore);
-    ImportFigures figures;
-    ok = importFile("timed import", kRoundNumbers, figures) && ok;
-    ok = fetchLoop(kRoundNumbers / 2, kRoundNumbers - kRoundNumbers / 2, bareAfter) && ok;
-    const Round timed{figures.seconds * 1000.0 / kRoundNumbers, figures.fetchSeconds * 1000.0 / kRoundNumbers,
-                      (bareBefore + bareAfter) * 1000.0 / kRoundNumbers, figures.catchUps / figures.seconds,
-                      figures.longestWaitSeconds * 1000.0};
-    rounds_.push_back(timed);
-    std::printf("%5d %12.3f %12.3f %12.3f %10.2fx %10.2fx %12.1f %12.1f\n", round, timed.importMs, timed.ownFetchMs,
-                timed.bareMs, timed.importMs / timed.bareMs, timed.importMs / timed.ownFetchMs, timed.catchUpsPerSecond,
-                timed.longestWaitMs);
+  // One series of import blocks and bare fetch loops, from an empty list.
+  bool timedSeries(int number) {
+    writeNumberFile(importPath_, kBlockNumbers, 0);
+    clearList();
+    Series series;
+    bool ok = true;
+    for (int block = 0; block < kSeriesBlocks; ++block) {
+      const bool bareFirst = block % 2 == 1;
+      double bareSeconds = 0;
+      if (bareFirst) ok = fetchLoop(kBlockNumbers, bareSeconds) && ok;
+      ImportFigures figures;
+      ok = importFile("timed import block", kBlockNumbers, figures, ListRows::Keep) && ok;
+      if (!bareFirst) ok = fetchLoop(kBlockNumbers, bareSeconds) && ok;
+      series.add(figures, bareSeconds);
+    }
+    series_.push_back(series);
+    const double numbers = kSeriesBlocks * kBlockNumbers;
+    std::printf("%6d %12.3f %12.3f %12.3f %10.2fx %10.2fx %12.1f %12.1f\n", number,
+                series.importSeconds * 1000.0 / numbers, series.ownFetchSeconds * 1000.0 / numbers,
+                series.bareSeconds * 1000.0 / numbers, series.importSeconds / series.bareSeconds,
+                series.importSeconds / series.ownFetchSeconds, series.catchUpsPerSecond(),
+                series.longestWaitSeconds * 1000.0);
     std::fflush(stdout);
     return ok;
   }
 
-  // The fetches of the numbers an import of known numbers has on those lines.
-  bool fetchLoop(int firstLine, int fetches, double& seconds) {
-    WinInetFetcher fetcher;
+  // The fetches of the numbers an import of that many known numbers has,
+  // through one fetcher kept for every loop, as the window keeps its own.
+  bool fetchLoop(int fetches, double& seconds) {
     int answered = 0;
     const Stopwatch watch;
-    for (int fetch = firstLine; fetch < firstLine + fetches; ++fetch) {
+    for (int fetch = 0; fetch < fetches; ++fetch) {
       const std::string url = serviceUrl(kKnownCompany, knownNumber(fetch));
-      if (!fetcher.fetchPage(url).empty()) ++answered;
+      if (!bareFetcher_.fetchPage(url).empty()) ++answered;
     }
     seconds = watch.seconds();
     return expect("bare fetch loop", answered, fetches);
@@ -259,15 +271,15 @@ class BatchBench {
 
   void printGoals(double manyCouriersSeconds, double fewCouriersSeconds) const {
     const double later = manyCouriersSeconds - fewCouriersSeconds;
-    std::printf("\n%-44s %12s %12s %10s %8s\n", "goal (import: median round, all rounds' range)", "figure", "anchor",
+    std::printf("\n%-44s %12s %12s %10s %8s\n", "goal (import: all series, and their range)", "figure", "anchor",
                 "ratio", "goal");
-    printImportGoal("import per number (ms) / bare fetch", &Round::bareMs);
+    printImportGoal("import per number (ms) / bare fetch", &Series::bareSeconds);
     // The same imports against the time their own fetches took: the same moments, so the same load.
-    printImportGoal("import per number (ms) / its own fetches", &Round::ownFetchMs);
-    double fewestCatchUps = rounds_.empty() ? 0 : rounds_.front().catchUpsPerSecond, longestWaitMs = 0;
-    for (const Round& round : rounds_) {
-      fewestCatchUps = std::min(fewestCatchUps, round.catchUpsPerSecond);
-      longestWaitMs = std::max(longestWaitMs, round.longestWaitMs);
+    printImportGoal("import per number (ms) / its own fetches", &Series::ownFetchSeconds);
+    double fewestCatchUps = series_.empty() ? 0 : series_.front().catchUpsPerSecond(), longestWaitMs = 0;
+    for (const Series& series : series_) {
+      fewestCatchUps = std::min(fewestCatchUps, series.catchUpsPerSecond());
+      longestWaitMs = std::max(longestWaitMs, series.longestWaitSeconds * 1000.0);
     }
     std::printf("%-44s %12.1f %12s %10s %7.0f/s %s\n", "list brought up to date, times a second (fewest)",
                 fewestCatchUps, "", "", kListUpdatesPerSecondGoal,
@@ -285,18 +297,33 @@ class BatchBench {
   struct ImportFigures {
     double seconds = 0;
     double fetchSeconds = 0;  // of which in its fetches
-    int catchUps = 0;
+    int catchUpGaps = 0;
+    double catchingUpSeconds = 0;  // the time those gaps span
     double longestWaitSeconds = 0;
   };
-  struct Round {
-    double importMs, ownFetchMs, bareMs;  // per number
-    double catchUpsPerSecond, longestWaitMs;
+  // The sums over a series' blocks.
+  struct Series {
+    double importSeconds = 0, ownFetchSeconds = 0, bareSeconds = 0;
+    int catchUpGaps = 0;
+    double catchingUpSeconds = 0, longestWaitSeconds = 0;
+
+    void add(const ImportFigures& block, double blockBareSeconds) {
+      importSeconds += block.seconds;
+      ownFetchSeconds += block.fetchSeconds;
+      bareSeconds += blockBareSeconds;
+      catchUpGaps += block.catchUpGaps;
+      catchingUpSeconds += block.catchingUpSeconds;
+      longestWaitSeconds = std::max(longestWaitSeconds, block.longestWaitSeconds);
+    }
+    double catchUpsPerSecond() const { return catchingUpSeconds > 0 ? catchUpGaps / catchingUpSeconds : 0; }
   };
+  enum class ListRows { Clear, Keep };
 
   // The import of the file written last, timed from its opening; the list
-  // then holds exactly its rows, each answered, and shows every one of them.
-  bool importFile(const char* name, int lines, ImportFigures& figures) {
-    clearList();
+  // then holds its rows after those it kept, each answered, and shows every one.
+  bool importFile(const char* name, int lines, ImportFigures& figures, ListRows rows = ListRows::Clear) {
+    if (rows == ListRows::Clear) clearList();
+    const int rowsBefore = static_cast<int>(window_.rowCount());
     DialogDriver warning({messageBox(IDOK)});
     ShownRowsWatch shown(window_.control(layout::超级列表框_标点列表));
     fetcher_.watch = &shown;
@@ -305,21 +332,28 @@ class BatchBench {
     figures.seconds = files_.sinceOpened.seconds();
     fetcher_.watch = nullptr;
     figures.fetchSeconds = fetcher_.fetchSeconds;
-    figures.catchUps = shown.catchUps;
+    figures.catchUpGaps = shown.catchUpGaps();
+    figures.catchingUpSeconds = shown.catchingUpSeconds();
     figures.longestWaitSeconds = shown.longestWaitSeconds;
-    return report(name, warning.finish()) && expect(name, knownRows(), lines) &&
-           expect("rows the list shows at the end", shown.shownRows(), lines);
+    return report(name, warning.finish()) && expect(name, knownRows(), rowsBefore + lines) &&
+           expect("rows the list shows at the end", shown.shownRows(), rowsBefore + lines);
   }
 
-  // The median round's ratio of the import to the anchor, and the range over all rounds.
-  void printImportGoal(const char* name, double Round::*anchor) const {
-    if (rounds_.empty()) return;
-    std::vector<Round> sorted = rounds_;
-    const auto ratio = [anchor](const Round& round) { return round.importMs / (round.*anchor); };
-    std::sort(sorted.begin(), sorted.end(), [&](const Round& a, const Round& b) { return ratio(a) < ratio(b); });
-    const Round& median = sorted[sorted.size() / 2];
-    printGoal(name, median.importMs, median.*anchor, ratio(median), kImportGoal, "x");
-    std::printf("%-44s %12s %12s %6.2f-%.2fx\n", "", "", "", ratio(sorted.front()), ratio(sorted.back()));
+  // The import against the anchor over all series together, and the range of the series' own ratios.
+  void printImportGoal(const char* name, double Series::*anchor) const {
+    if (series_.empty()) return;
+    double importSeconds = 0, anchorSeconds = 0;
+    double lowest = series_.front().importSeconds / (series_.front().*anchor), highest = lowest;
+    for (const Series& series : series_) {
+      importSeconds += series.importSeconds;
+      anchorSeconds += series.*anchor;
+      lowest = std::min(lowest, series.importSeconds / (series.*anchor));
+      highest = std::max(highest, series.importSeconds / (series.*anchor));
+    }
+    const double numbers = static_cast<double>(series_.size()) * kSeriesBlocks * kBlockNumbers;
+    printGoal(name, importSeconds * 1000.0 / numbers, anchorSeconds * 1000.0 / numbers, importSeconds / anchorSeconds,
+              kImportGoal, "x");
+    std::printf("%-44s %12s %12s %6.2f-%.2fx\n", "", "", "", lowest, highest);
   }
 
   static void printTime(const char* name, int count, double seconds) {
@@ -354,6 +388,7 @@ class BatchBench {
   const std::filesystem::path exportPath_ = folder_ / "list.txt";
   std::unique_ptr<AppState> state_ = createAppState();
   SettablePageFetcher fetcher_;
+  WinInetFetcher bareFetcher_;
   HWND owner_ = nullptr;
   WindowsBatchFiles chosen_{owner_};
   ChosenOnceFiles files_{chosen_};
@@ -362,7 +397,7 @@ class BatchBench {
   MainWindowContext context_{*state_, window_, fetcher_, files_};
   double appendSeconds_ = 0, batchedAppendSeconds_ = 0, fillSeconds_ = 0, exportSeconds_ = 0;
   double historySeconds_ = 0, oneShotSeconds_ = 0;
-  std::vector<Round> rounds_;
+  std::vector<Series> series_;
   int historyCharacters_ = 0;
 };
 
@@ -375,9 +410,9 @@ int run() {
   bool ok = bench.importForMemory("1,000 lines", kSmallImportLines, 0);
   ok = bench.importForMemory("10,000 lines", kLargeImportLines, 0) && ok;
   ok = bench.importForMemory("10,000 lines with 1,000-byte notes", kLargeImportLines, kLongNoteBytes) && ok;
-  std::printf("\n%5s %12s %12s %12s %11s %11s %12s %12s\n", "round", "import ms", "own fetch ms", "bare ms", "/ bare",
+  std::printf("\n%6s %12s %12s %12s %11s %11s %12s %12s\n", "series", "import ms", "own fetch ms", "bare ms", "/ bare",
               "/ own", "catch-ups/s", "behind ms");
-  for (int round = 1; round <= kTimedRounds; ++round) ok = bench.timedRound(round) && ok;
+  for (int series = 1; series <= kTimedSeries; ++series) ok = bench.timedSeries(series) && ok;
   bench.appendLoop();
   ok = bench.exportRows() && ok;
   double fewCouriers = 0, manyCouriers = 0;

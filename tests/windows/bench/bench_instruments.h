@@ -90,12 +90,15 @@ class ShownRowsWatch {
     const double now = clock_.seconds();
     if (shown == lastShown_) return;
     if (lastShown_ >= 0) {
-      ++catchUps;
+      if (catchUps++ == 0) firstCatchUp_ = now;
       longestWaitSeconds = std::max(longestWaitSeconds, now - lastChange_);
     }
     lastChange_ = now;
     lastShown_ = shown;
   }
+  // How often the list caught up: the gaps between its catch-ups, and the time they span.
+  int catchUpGaps() const { return std::max(catchUps - 1, 0); }
+  double catchingUpSeconds() const { return catchUps > 1 ? lastChange_ - firstCatchUp_ : 0; }
 
   int catchUps = 0;
   double longestWaitSeconds = 0;
@@ -103,7 +106,7 @@ class ShownRowsWatch {
  private:
   HWND list_;
   Stopwatch clock_;
-  double lastChange_ = 0;
+  double firstCatchUp_ = 0, lastChange_ = 0;
   int lastShown_ = -1;
 };
 
