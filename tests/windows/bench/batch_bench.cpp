@@ -1,11 +1,10 @@
 // Import and export figures of the real window under Wine, against the
 // stand-in service on the host the build was configured with:
 // - the import of known numbers, per number, next to a bare WinINet fetch
-//   loop over the same URLs and to the time of its own fetches, in rounds
-//   that alternate import and loop, so that each ratio compares two runs made
-//   under the same conditions (the time of a fetch over loopback drifts by a
-//   tenth and more between moments); and the import's window work alone (rows
-//   appended to the shown list, messages handled, nothing fetched);
+//   loop over the same URLs and to the time of its own fetches, in short
+//   pairs of import block and loop that see the same load; and the import's
+//   window work alone (rows appended to the shown list, messages handled,
+//   nothing fetched);
 // - the import's peak memory for files of 1,000 and 10,000 lines, and for
 //   10,000 lines with long notes: the same rows from a far larger file;
 // - the export of 100,000 rows;
@@ -41,6 +40,7 @@
 #include "ui/batch_actions.h"
 #include "windows/bench/bench_inputs.h"
 #include "windows/bench/bench_instruments.h"
+#include "windows/bench/import_sums.h"
 #include "windows/dialog_driver.h"
 #include "windows/main_window_fixture.h"
 #include "windows/service_fixture.h"
@@ -123,7 +123,7 @@ class BatchBench {
   bool timedSeries(int number) {
     writeNumberFile(importPath_, kBlockNumbers, 0);
     clearList();
-    Series series;
+    ImportSums series;
     bool ok = true;
     for (int block = 0; block < kSeriesBlocks; ++block) {
       const bool bareFirst = block % 2 == 1;
@@ -132,13 +132,12 @@ class BatchBench {
       ImportFigures figures;
       ok = importFile("timed import block", kBlockNumbers, figures, ListRows::Keep) && ok;
       if (!bareFirst) ok = fetchLoop(kBlockNumbers, bareSeconds) && ok;
-      series.add(figures, bareSeconds);
+      series.add(figures, kBlockNumbers, bareSeconds);
     }
     series_.push_back(series);
-    const double numbers = kSeriesBlocks * kBlockNumbers;
     std::printf("%6d %12.3f %12.3f %12.3f %10.2fx %10.2fx %12.1f %12.1f\n", number,
-                series.importSeconds * 1000.0 / numbers, series.ownFetchSeconds * 1000.0 / numbers,
-                series.bareSeconds * 1000.0 / numbers, series.importSeconds / series.bareSeconds,
+                series.msPerNumber(series.importSeconds), series.msPerNumber(series.ownFetchSeconds),
+                series.msPerNumber(series.bareSeconds), series.importSeconds / series.bareSeconds,
                 series.importSeconds / series.ownFetchSeconds, series.catchUpsPerSecond(),
                 series.longestWaitSeconds * 1000.0);
     std::fflush(stdout);
@@ -273,18 +272,19 @@ class BatchBench {
     const double later = manyCouriersSeconds - fewCouriersSeconds;
     std::printf("\n%-44s %12s %12s %10s %8s\n", "goal (import: all series, and their range)", "figure", "anchor",
                 "ratio", "goal");
-    printImportGoal("import per number (ms) / bare fetch", &Series::bareSeconds);
-    // The same imports against the time their own fetches took: the same moments, so the same load.
-    printImportGoal("import per number (ms) / its own fetches", &Series::ownFetchSeconds);
-    double fewestCatchUps = series_.empty() ? 0 : series_.front().catchUpsPerSecond(), longestWaitMs = 0;
-    for (const Series& series : series_) {
+    ImportSums all;
+    double fewestCatchUps = series_.empty() ? 0 : series_.front().catchUpsPerSecond();
+    for (const ImportSums& series : series_) {
+      all.add(series);
       fewestCatchUps = std::min(fewestCatchUps, series.catchUpsPerSecond());
-      longestWaitMs = std::max(longestWaitMs, series.longestWaitSeconds * 1000.0);
     }
+    printImportGoal("import per number (ms) / bare fetch", all, &ImportSums::bareSeconds);
+    // The same imports against the time their own fetches took: the same moments, so the same load.
+    printImportGoal("import per number (ms) / its own fetches", all, &ImportSums::ownFetchSeconds);
     std::printf("%-44s %12.1f %12s %10s %7.0f/s %s\n", "list brought up to date, times a second (fewest)",
                 fewestCatchUps, "", "", kListUpdatesPerSecondGoal,
                 fewestCatchUps >= kListUpdatesPerSecondGoal ? "met" : "MISSED");
-    std::printf("%-44s %12.1f\n", "longest the shown list was behind (ms)", longestWaitMs);
+    std::printf("%-44s %12.1f\n", "longest the shown list was behind (ms)", all.longestWaitSeconds * 1000.0);
     std::printf("%-44s %12.3f %12.3f %+9.3fs %+7.1fs %s\n", "window shown (s), 50,000 couriers / 5",
                 manyCouriersSeconds, fewCouriersSeconds, later, kManyCouriersGoalSeconds,
                 later <= kManyCouriersGoalSeconds ? "met" : "MISSED");
@@ -294,29 +294,6 @@ class BatchBench {
   }
 
  private:
-  struct ImportFigures {
-    double seconds = 0;
-    double fetchSeconds = 0;  // of which in its fetches
-    int catchUpGaps = 0;
-    double catchingUpSeconds = 0;  // the time those gaps span
-    double longestWaitSeconds = 0;
-  };
-  // The sums over a series' blocks.
-  struct Series {
-    double importSeconds = 0, ownFetchSeconds = 0, bareSeconds = 0;
-    int catchUpGaps = 0;
-    double catchingUpSeconds = 0, longestWaitSeconds = 0;
-
-    void add(const ImportFigures& block, double blockBareSeconds) {
-      importSeconds += block.seconds;
-      ownFetchSeconds += block.fetchSeconds;
-      bareSeconds += blockBareSeconds;
-      catchUpGaps += block.catchUpGaps;
-      catchingUpSeconds += block.catchingUpSeconds;
-      longestWaitSeconds = std::max(longestWaitSeconds, block.longestWaitSeconds);
-    }
-    double catchUpsPerSecond() const { return catchingUpSeconds > 0 ? catchUpGaps / catchingUpSeconds : 0; }
-  };
   enum class ListRows { Clear, Keep };
 
   // The import of the file written last, timed from its opening; the list
@@ -340,20 +317,13 @@ class BatchBench {
   }
 
   // The import against the anchor over all series together, and the range of the series' own ratios.
-  void printImportGoal(const char* name, double Series::*anchor) const {
+  void printImportGoal(const char* name, const ImportSums& all, double ImportSums::*anchor) const {
     if (series_.empty()) return;
-    double importSeconds = 0, anchorSeconds = 0;
-    double lowest = series_.front().importSeconds / (series_.front().*anchor), highest = lowest;
-    for (const Series& series : series_) {
-      importSeconds += series.importSeconds;
-      anchorSeconds += series.*anchor;
-      lowest = std::min(lowest, series.importSeconds / (series.*anchor));
-      highest = std::max(highest, series.importSeconds / (series.*anchor));
-    }
-    const double numbers = static_cast<double>(series_.size()) * kSeriesBlocks * kBlockNumbers;
-    printGoal(name, importSeconds * 1000.0 / numbers, anchorSeconds * 1000.0 / numbers, importSeconds / anchorSeconds,
-              kImportGoal, "x");
-    std::printf("%-44s %12s %12s %6.2f-%.2fx\n", "", "", "", lowest, highest);
+    const auto ratio = [anchor](const ImportSums& sums) { return sums.importSeconds / (sums.*anchor); };
+    const auto [lowest, highest] = std::minmax_element(
+        series_.begin(), series_.end(), [&](const ImportSums& a, const ImportSums& b) { return ratio(a) < ratio(b); });
+    printGoal(name, all.msPerNumber(all.importSeconds), all.msPerNumber(all.*anchor), ratio(all), kImportGoal, "x");
+    std::printf("%-44s %12s %12s %6.2f-%.2fx\n", "", "", "", ratio(*lowest), ratio(*highest));
   }
 
   static void printTime(const char* name, int count, double seconds) {
@@ -397,7 +367,7 @@ class BatchBench {
   MainWindowContext context_{*state_, window_, fetcher_, files_};
   double appendSeconds_ = 0, batchedAppendSeconds_ = 0, fillSeconds_ = 0, exportSeconds_ = 0;
   double historySeconds_ = 0, oneShotSeconds_ = 0;
-  std::vector<Series> series_;
+  std::vector<ImportSums> series_;
   int historyCharacters_ = 0;
 };
 
