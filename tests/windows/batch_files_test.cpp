@@ -351,6 +351,21 @@ TEST_F(BatchFilesWindow, TheListShowsEveryRowAtTheEndAndANestedExportSeesEveryRo
   EXPECT_EQ(scroll.nMax - scroll.nMin + 1, kLines) << "the scroll bar reaches the last row";
 }
 
+// A dialog that opens once the window has gone (its import's warning box was
+// up when it closed) belongs to no window, not to the handle the window had.
+TEST_F(BatchFilesWindow, ADialogAfterTheWindowHasClosedStillOpens) {
+  const std::wstring numbers = createFile("numbers.txt", kThreeKnownNumbers);
+  DestroyWindow(window.handle());
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }  // the quit request too, which would end any dialog at once
+  ASSERT_FALSE(IsWindow(owner));
+  DialogDriver driver({openFile(numbers)});
+  EXPECT_TRUE(files.chooseImportFile());
+  EXPECT_EQ(driver.finish(), "");
+  EXPECT_TRUE(std::filesystem::equivalent(files.importPath(), numbers));
+}
+
 TEST_F(BatchFilesWindow, ClosingTheWindowDuringAnImportStopsItAndClosesTheFile) {
   const std::wstring numbers = createFile("numbers.txt", kThreeKnownNumbers);
   const AfterRowStatus between(list(), 0, [this] { PostMessageW(window.handle(), WM_CLOSE, 0, 0); });
