@@ -177,8 +177,8 @@ inline const IniCase kIniCases[] = {
     {"UTF-8", kUtf8File, "Number", "1", "0-0", kCourierBuffer, kZhongWenZw},
     {"UTF-8, a character GBK lacks becomes '?'", "\xEF\xBB\xBF[N]\nk=a\xE0\xB8\x81\xE4\xB8\xAD\n"sv, "N", "k", "0-0",
      kCourierBuffer, "a?\xD6\xD0"sv},  // aก中
-    {"no mark: GBK bytes, never UTF-8", "[Number]\r\n1=\xE4\xB8\xAD\r\n"sv, "Number", "1", "0-0", kCourierBuffer,
-     "\xE4\xB8\xAD"sv},
+    {"no mark: GBK bytes, never UTF-8", "[Number]\r\n1=caf\xC3\xA9\r\n"sv, "Number", "1", "0-0", kCourierBuffer,
+     "caf\xC3\xA9"sv},  // café in UTF-8: other characters in GBK
 };
 
 }  // namespace quorvane::test
