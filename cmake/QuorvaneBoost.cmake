@@ -20,3 +20,5 @@ target_include_directories(quorvane_boost SYSTEM INTERFACE ${boost_include})
 # The same regex traits on every platform: the classic C++ locale, never the
 # Windows user locale, so case-insensitive matching folds ASCII letters only.
 target_compile_definitions(quorvane_boost INTERFACE BOOST_REGEX_USE_CPP_LOCALE BOOST_REGEX_NO_W32)
+# Only Boost.Locale's header-only UTF helpers are used: MSVC must not ask for its library.
+target_compile_definitions(quorvane_boost INTERFACE BOOST_LOCALE_NO_LIB)

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "text/gbk_text.h"
+#include "text/marked_unicode.h"
 
 // Windows converts the file to UTF-16, parses it there and converts the answer
 // back. For valid GBK that round trip changes no byte, so the same rules run on
 // the bytes directly, counting a double-byte character as the one UTF-16 unit
 // it becomes. Every byte the syntax looks for is below 0x40, the lowest trail
 // byte, except ']' (0x5D) and the letters that are folded when names are
-// compared; those two places step over double-byte characters.
+// compared; those two places step over double-byte characters. A file saved as
+// Unicode is converted to GBK first and then read by the same rules.
 
 namespace quorvane {
 namespace {
@@ -72,13 +74,12 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Position of the last ']' of a line, or npos.
-std::size_t lastClosingBracket(std::string_view line) {
-  std::size_t last = std::string_view::npos;
+// Position of the first ']' of a line, or npos.
+std::size_t firstClosingBracket(std::string_view line) {
   for (std::size_t pos = 0; pos < line.size(); pos = characterEnd(line, pos)) {
-    if (line[pos] == ']') last = pos;
+    if (line[pos] == ']') return pos;
   }
-  return last;
+  return std::string_view::npos;
 }
 
 // Calls visit(line) for each line with its surrounding blanks removed, empty
@@ -104,22 +105,29 @@ std::string foldedName(std::string_view name) {
   return folded;
 }
 
+// The name a header line gives its section: the text between '[' and the
+// first ']', or up to the end of the line when the ']' is missing. Text after
+// the ']' is ignored.
+std::string_view sectionNameOf(std::string_view header) {
+  const std::string_view afterOpening = header.substr(1);
+  return uptoNul(trimBlanks(afterOpening.substr(0, firstClosingBracket(afterOpening))));
+}
+
 // Calls visit(line) for each key line of the first section named section.
-// Lines before the first section header form a section whose name is empty. A
-// line that starts with '[' but has no ']' is an ordinary key line, and text
-// after the ']' of a header is ignored. ';' and '#' mean nothing here: a
-// comment line is a key whose name begins with them.
+// Lines before the first section header form a section whose name is empty.
+// Every line that starts with '[' is a header; one that starts with ';' is a
+// comment, in any section. '#' means nothing here: such a line is a key whose
+// name begins with it.
 template <typename Visit>
 void forEachKeyLine(std::string_view file, std::string_view section, Visit visit) {
   bool inSection = section.empty();
   forEachLine(file, [&](std::string_view line) {
-    const std::size_t closing = line.front() == '[' ? lastClosingBracket(line) : std::string_view::npos;
-    if (closing != std::string_view::npos) {
+    if (line.front() == '[') {
       if (inSection) return false;  // only the first section of that name is searched
-      inSection = sameName(uptoNul(trimBlanks(line.substr(1, closing - 1))), section);
+      inSection = sameName(sectionNameOf(line), section);
       return true;
     }
-    if (inSection) visit(line);
+    if (inSection && line.front() != ';') visit(line);
     return true;
   });
 }
@@ -158,7 +166,9 @@ std::string fitToBuffer(std::string_view text, std::size_t bufferSize) {
 }  // namespace
 
 ProfileSection::ProfileSection(std::string_view fileBytes, std::string_view section) {
-  forEachKeyLine(fileBytes, trimBlanks(uptoNul(section)), [this](std::string_view line) {
+  const std::optional<std::string> converted = gbkFromMarkedUnicode(fileBytes);
+  const std::string_view text = converted ? std::string_view(*converted) : fileBytes;
+  forEachKeyLine(text, trimBlanks(uptoNul(section)), [this](std::string_view line) {
     const std::size_t equals = line.find('=');
     std::optional<std::string> value;
     if (equals != std::string_view::npos) value = uptoNul(trimBlanks(line.substr(equals + 1)));

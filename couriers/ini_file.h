@@ -1,9 +1,9 @@
 #pragma once
 // Reads one value out of the bytes of an INI file with the results that
 // GetPrivateProfileStringA gives on a Chinese (code page 936) system, without
-// any code-page machinery. The bytes are taken as GBK text; a file that starts
-// with a byte order mark (which Windows would read as UTF-8 or UTF-16) is not
-// supported.
+// any code-page machinery. The bytes are GBK text, unless they begin with a
+// byte order mark: a file saved as UTF-16 LE (which Windows reads as Unicode),
+// UTF-16 BE or UTF-8 is converted to GBK first, whatever the system's code page.
 
 #include <cstddef>
 #include <optional>

@@ -59,6 +59,7 @@ void exportResultList(MainWindowContext& context) {
   // The chosen file is replaced only by a list written in full; after any
   // failure it stays as it was.
   if (writeResultRows(view.rowCount(), rowAt, write) == ExportResult::WriteFailed || !file->commit()) {
+    file.reset();  // its temporary file goes before the box, not once the user has dismissed it
     view.showMessage(texts::kWriteFailed, texts::kErrorTitle, MessageIcon::Error);
   }
 }

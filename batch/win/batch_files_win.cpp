@@ -20,7 +20,9 @@ bool runFileDialog(HWND owner, DialogKind kind, std::wstring& path) {
   path.copy(file.data(), std::min(path.size(), file.size() - 1));
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = owner;
+  // A window closed meanwhile (while a message box was up) owns no dialog:
+  // its old handle would make the dialog fail to open.
+  dialog.hwndOwner = IsWindow(owner) ? owner : nullptr;
   dialog.lpstrFilter = L"*.txt\0*.txt\0";
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <vector>
 
 #include "text/win/unique_handle.h"
@@ -9,11 +10,72 @@
 namespace quorvane {
 namespace {
 
-// Everything before the last separator, or "." for a bare file name.
-std::wstring folderOf(const std::wstring& path) {
-  const std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return L".";
-  return path.substr(0, separator == 0 ? 1 : separator);
+// The full form of a path: ReplaceFileW refuses relative ones under Wine, and
+// the temporary file's folder must be known exactly. The path as given when
+// it has none.
+std::wstring fullPathOf(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+// The folder of a full path with its trailing separator, so that a file on a
+// drive root ("D:\x.txt") gives the root ("D:\"), not "D:", which names the
+// drive's current folder.
+std::wstring folderOf(const std::wstring& fullPath) {
+  const std::size_t separator = fullPath.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring(L".\\") : fullPath.substr(0, separator + 1);
+}
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Copies a whole file into another, open for writing at its start.
+bool copyContents(HANDLE from, HANDLE to) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+    if (read == 0) return true;
+    if (!writeAll(to, std::string_view(buffer.data(), read))) return false;
+  }
+}
+
+UniqueHandle openFile(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition) {
+  return UniqueHandle(CreateFileW(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Wine's ReplaceFileW makes an empty temporary file "rfXXXX.tmp" of its own
+// beside the target, and leaves it there when the target is in use. These are
+// the names of such files in a folder, to be told apart from those it adds.
+std::set<std::wstring> replaceLeftoverNames(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.nFileSizeHigh == 0 && found.nFileSizeLow == 0) names.insert(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+void removeNewLeftovers(const std::wstring& folder, const std::set<std::wstring>& before) {
+  for (const std::wstring& name : replaceLeftoverNames(folder)) {
+    if (!before.contains(name)) DeleteFileW((folder + name).c_str());
+  }
 }
 
 class WindowsReplacingFile final : public ReplacingFile {
@@ -33,15 +95,7 @@ class WindowsReplacingFile final : public ReplacingFile {
   WindowsReplacingFile& operator=(const WindowsReplacingFile&) = delete;
 
   bool write(std::string_view bytes) override {
-    while (!failed_ && !bytes.empty()) {
-      DWORD written = 0;
-      if (!WriteFile(temporary_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-          written == 0) {
-        failed_ = true;
-        break;
-      }
-      bytes.remove_prefix(written);
-    }
+    if (!failed_ && !writeAll(temporary_.get(), bytes)) failed_ = true;
     return !failed_;
   }
 
@@ -50,12 +104,53 @@ class WindowsReplacingFile final : public ReplacingFile {
     const bool flushed = FlushFileBuffers(temporary_.get()) != FALSE;
     const bool closed = temporary_.close();
     if (!flushed || !closed) return false;
-    committed_ = MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    committed_ = targetIsNew_ ? moveIntoPlace() : replaceTarget();
     return committed_;
   }
 
  private:
+  bool moveIntoPlace() const {
+    return MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+
+  // ReplaceFileW keeps what the user gave the existing file: its ACL, its
+  // attributes and its other streams.
+  bool replaceTarget() const {
+    const std::wstring folder = folderOf(targetPath_);
+    const std::set<std::wstring> leftoversBefore = replaceLeftoverNames(folder);
+    if (ReplaceFileW(targetPath_.c_str(), temporaryPath_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    removeNewLeftovers(folder, leftoversBefore);
+    switch (error) {
+      case ERROR_SHARING_VIOLATION:          // another program holds it open without delete sharing
+      case ERROR_UNABLE_TO_REMOVE_REPLACED:  // it stays as it was under its name
+        return writeIntoTarget();
+      case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the target is gone, the list still beside it
+        return GetFileAttributesW(targetPath_.c_str()) == INVALID_FILE_ATTRIBUTES && moveIntoPlace();
+      default:
+        return false;
+    }
+  }
+
+  // A file that another program holds open (a log viewer, an editor) may
+  // still be written while it cannot be replaced: the list goes into it in
+  // place, emptying it first, as an export that opens its file for writing does.
+  bool writeIntoTarget() const {
+    UniqueHandle list = openFile(temporaryPath_, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!list.valid()) return false;
+    UniqueHandle target = openFile(targetPath_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, TRUNCATE_EXISTING);
+    if (!target.valid()) return false;
+    const bool copied = copyContents(list.get(), target.get()) && FlushFileBuffers(target.get());
+    if (!target.close() || !copied) return false;
+    list.close();
+    DeleteFileW(temporaryPath_.c_str());
+    return true;
+  }
+
   UniqueHandle temporary_;
   std::wstring temporaryPath_;
   std::wstring targetPath_;
@@ -68,22 +163,21 @@ class WindowsReplacingFile final : public ReplacingFile {
 // find: a file in use without write sharing (a running import), a folder or a
 // read-only file cannot. A missing target is created empty; isNew tells.
 bool targetIsWritable(const std::wstring& targetPath, bool& isNew) {
-  UniqueHandle target(CreateFileW(targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle target = openFile(targetPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   isNew = target.valid() && GetLastError() != ERROR_ALREADY_EXISTS;
   return target.valid();
 }
 
 }  // namespace
 
-std::unique_ptr<ReplacingFile> createReplacingFile(const std::wstring& targetPath) {
+std::unique_ptr<ReplacingFile> createReplacingFile(const std::wstring& path) {
+  const std::wstring targetPath = fullPathOf(path);
   bool targetIsNew = false;
   if (!targetIsWritable(targetPath, targetIsNew)) return nullptr;
   // Beside the target, so that the move stays within one volume.
   std::vector<wchar_t> temporaryPath(MAX_PATH + 1, L'\0');
-  const std::wstring folder = folderOf(targetPath);
   HANDLE temporary = INVALID_HANDLE_VALUE;
-  if (GetTempFileNameW(folder.c_str(), L"qvn", 0, temporaryPath.data()) != 0) {
+  if (GetTempFileNameW(folderOf(targetPath).c_str(), L"qvn", 0, temporaryPath.data()) != 0) {
     temporary =
         CreateFileW(temporaryPath.data(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (temporary == INVALID_HANDLE_VALUE) DeleteFileW(temporaryPath.data());

@@ -164,8 +164,13 @@ TEST_F(BatchActions, ExportFailuresAreReportedOnceAndKeepThePreviousFile) {
     files.commitFails = c.commitFails;
     files.exportOpens = c.opens;
     view.messages.clear();
+    bool closedWhileTheBoxShows = false;
+    view.whileMessageShows = [&] { closedWhileTheBoxShows = files.exportClosed; };
     exportResultList(context);
     EXPECT_EQ(files.exported, "previous file\r\n");
+    if (c.opens) {
+      EXPECT_TRUE(closedWhileTheBoxShows) << "the half-done file is dropped before the box";
+    }
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text, c.message);
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);

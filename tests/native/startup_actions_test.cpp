@@ -55,6 +55,44 @@ TEST_F(CourierListLoad, AFileWithoutUsableEntriesStillCompilesThePatterns) {
   EXPECT_TRUE(view.messages.empty());
 }
 
+// The demo couriers as each of the forms a courier list may be saved in
+// spells them: the prefix makes the literal GBK, UTF-8 or UTF-16.
+#define QUORVANE_DEMO_COURIERS(prefix) \
+  prefix##"[Number]\r\n1=迅捷快递-xjkd\r\n2=云达速运-ydsy\r\n3=环宇物流-hywl\r\n4=青鸟快运-qnky\r\n"
+
+std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST_F(CourierListLoad, AListSavedAsUnicodeLoadsTheSameCouriers) {
+  const std::u8string_view utf8 = QUORVANE_DEMO_COURIERS(u8);
+  const std::u16string_view utf16 = QUORVANE_DEMO_COURIERS(u);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } forms[] = {
+      {"GBK", QUORVANE_DEMO_COURIERS()},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + std::string(utf8.begin(), utf8.end())},
+      {"UTF-16 LE with its mark", utf16Bytes(u"\uFEFF", false) + utf16Bytes(utf16, false)},
+      {"UTF-16 BE with its mark", utf16Bytes(u"\uFEFF", true) + utf16Bytes(utf16, true)},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    state = createAppState();
+    test::FakeMainWindow window;
+    onMainWindowCreated(*state, window, MemoryCourierListFile(form.bytes));
+    EXPECT_EQ(window.couriers, (std::vector<std::string>{"迅捷快递", "云达速运", "环宇物流", "青鸟快运"}));
+    EXPECT_EQ(state->courierCodes, (std::vector<std::string>{"xjkd", "ydsy", "hywl", "qnky"}));
+    EXPECT_TRUE(window.messages.empty());
+  }
+}
+
 TEST_F(CourierListLoad, AMissingFileIsReportedAndNothingIsCompiled) {
   MemoryCourierListFile file(std::nullopt);
   onMainWindowCreated(*state, view, file);

@@ -28,6 +28,10 @@ inline const GbkToUtf8Case kGbkToUtf8Cases[] = {
      "?z"sv},
     {"lead byte at the end", "ab\xB2"sv, "ab?"sv},
     {"user-defined code", "x\xAA\xA1y"sv, "x?y"sv},
+    {"0x80 alone is the euro sign", "\x80"sv, "\xE2\x82\xAC"sv},
+    {"0xFF is no character", "\xFF"sv, "?"sv},
+    {"A1AA is the em dash", "\xA1\xAA"sv, "\xE2\x80\x94"sv},
+    {"A844 is the horizontal bar", "\xA8\x44"sv, "\xE2\x80\x95"sv},
     {"undefined between chinese", "\xB2\xE9\x81\x7F\xD1\xAF"sv, "\xE6\x9F\xA5?\xE8\xAF\xA2"sv},
 };
 

@@ -32,6 +32,9 @@ inline const Utf8ToGbkCase kUtf8ToGbkCases[] = {
     {"emoji is one question mark", "\xF0\x9F\x93\xA6!"sv, "?!"sv},
     {"byte order mark has no form", "\xEF\xBB\xBFok"sv, "?ok"sv},
     {"private use has no form", "\xEE\x80\x80"sv, "?"sv},
+    // Look-alikes a best-fit conversion would pick are not taken.
+    {"yen sign is not the fullwidth yen", "\xC2\xA5"sv, "?"sv},
+    {"tilde operator is not the fullwidth tilde", "\xE2\x88\xBC"sv, "?"sv},
     {"unmappable between chinese", "\xE6\x9F\xA5\xF0\x9F\x98\x80\xE8\xAF\xA2"sv, "\xB2\xE9?\xD1\xAF"sv},
     {"lone FF", "ab\xFF"sv, std::nullopt},
     {"overlong NUL", "\xC0\x80"sv, std::nullopt},

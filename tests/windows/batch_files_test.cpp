@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,24 +223,55 @@ TEST_F(BatchFilesWindow, ExportOverAnExistingFileAsksFirstThenReplacesTheWholeFi
   EXPECT_EQ(readFile(existing), "XJ1000000001  已扫描\r\n");
 }
 
-// Another program holds the file open and may write it, but not let it be
-// removed: the finished list cannot take its place, and the old file stays whole.
-TEST_F(BatchFilesWindow, AnExportThatCannotReplaceTheFileSaysSoAndKeepsThePreviousFile) {
-  const std::wstring existing = createFile("old.txt", "previous list\r\n");
+// Another program (a log viewer, an editor) holds the file open and may write
+// it, but not let it be removed: the list cannot take its place, so it is
+// written into the file, and nothing is left beside it.
+TEST_F(BatchFilesWindow, AnExportOntoAFileAnotherProgramHoldsOpenWritesTheListIntoIt) {
+  const std::wstring existing = createFile("old.txt", "a longer previous list\r\n");
   addNumber("XJ1000000001");
   const UniqueHandle otherProgram(CreateFileW(existing.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(otherProgram.valid());
 
-  const Answered answered =
-      clickThrough(layout::按钮_保存数据, {saveFile(existing), messageBox(IDYES), messageBox(IDOK)});
-  ASSERT_EQ(answered.problems, "");
-  const SeenDialog& failure = answered.dialogs.at(2);
-  EXPECT_EQ(failure.title, texts::kErrorTitle);
-  EXPECT_EQ(failure.text, texts::kWriteFailed);
-  EXPECT_EQ(readFile(existing), "previous list\r\n");
+  const Answered answered = clickThrough(layout::按钮_保存数据, {saveFile(existing), messageBox(IDYES)});
+  ASSERT_EQ(answered.problems, "") << "no failure box";
+  EXPECT_EQ(readFile(existing), "XJ1000000001  已扫描\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
       << "no temporary file is left beside it";
+}
+
+// A file the user may not write: the export says so before writing anything,
+// and the file keeps its bytes. Wine run as root writes a read-only file all
+// the same; the CTest case of the same name then hands in an immutable one.
+TEST_F(BatchFilesWindow, AnExportOntoAFileThatMayNotBeWrittenSaysSoAndChangesNothing) {
+  std::wstring target;
+  if (const char* given = std::getenv("QUORVANE_UNWRITABLE_FILE")) {
+    target = gbkToWide(given);
+  } else {
+    target = createFile("read-only.txt", "previous list\r\n");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (openAsAnotherProgram(target, GENERIC_WRITE) == ERROR_SUCCESS) {
+      SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      GTEST_SKIP() << "a read-only file can be written here (Wine as root): see the CTest case with an immutable file";
+    }
+  }
+  const std::filesystem::path folderOfTarget = std::filesystem::path(target).parent_path();
+  const auto filesBeside = [&] {
+    return std::distance(std::filesystem::directory_iterator(folderOfTarget), std::filesystem::directory_iterator());
+  };
+  const std::string before = readFile(target);
+  const auto filesBefore = filesBeside();
+  addNumber("XJ1000000001");
+
+  const Answered answered =
+      clickThrough(layout::按钮_保存数据, {saveFile(target), messageBox(IDYES), messageBox(IDOK)});
+  ASSERT_EQ(answered.problems, "");
+  const SeenDialog& failure = answered.dialogs.back();
+  EXPECT_EQ(failure.title, texts::kErrorTitle);
+  EXPECT_EQ(failure.text, texts::kSaveFileFailed);
+  EXPECT_EQ(readFile(target), before);
+  EXPECT_EQ(filesBeside(), filesBefore) << "nothing is left beside it";
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(BatchFilesWindow, WhileImportingOthersMayReadTheFileButNotWriteIt) {
@@ -317,6 +349,21 @@ TEST_F(BatchFilesWindow, TheListShowsEveryRowAtTheEndAndANestedExportSeesEveryRo
   scroll.fMask = SIF_RANGE | SIF_PAGE;
   ASSERT_TRUE(GetScrollInfo(list(), SB_VERT, &scroll));
   EXPECT_EQ(scroll.nMax - scroll.nMin + 1, kLines) << "the scroll bar reaches the last row";
+}
+
+// A dialog that opens once the window has gone (its import's warning box was
+// up when it closed) belongs to no window, not to the handle the window had.
+TEST_F(BatchFilesWindow, ADialogAfterTheWindowHasClosedStillOpens) {
+  const std::wstring numbers = createFile("numbers.txt", kThreeKnownNumbers);
+  DestroyWindow(window.handle());
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }  // the quit request too, which would end any dialog at once
+  ASSERT_FALSE(IsWindow(owner));
+  DialogDriver driver({openFile(numbers)});
+  EXPECT_TRUE(files.chooseImportFile());
+  EXPECT_EQ(driver.finish(), "");
+  EXPECT_TRUE(std::filesystem::equivalent(files.importPath(), numbers));
 }
 
 TEST_F(BatchFilesWindow, ClosingTheWindowDuringAnImportStopsItAndClosesTheFile) {

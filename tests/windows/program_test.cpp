@@ -24,6 +24,16 @@ TEST(Program, OpensWithTheCourierListBesideItAndEndsWithExitCodeZero) {
                                                  {"迅捷快递", "云达速运"});
 }
 
+// Notepad's "Unicode": UTF-16 LE with a byte order mark. The names reach the
+// window in GBK, whatever the ANSI code page.
+TEST(Program, OpensWithACourierListSavedAsUnicode) {
+  const auto dir = programFolder("unicode-list", false);
+  const std::wstring list = L"\uFEFF" + gbkToWide(kCourierList);
+  writeFile(dir / "infor.ini",
+            std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(wchar_t)));
+  expectOpensWithCouriersAndEndsWithExitCodeZero(dir / "quorvane.exe", {"迅捷快递", "云达速运"});
+}
+
 TEST(Program, AMissingCourierListIsReportedBeforeTheWindowShows) {
   RunningProgram program(programFolder("no-list", false) / "quorvane.exe");
   ASSERT_TRUE(program.started());

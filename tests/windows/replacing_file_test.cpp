@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "shared/replacing_file_fixture.h"
 #include "text/win/unique_handle.h"
 
@@ -27,20 +29,43 @@ TEST_F(ReplacingFileWindows, AFileInUseWithoutWriteSharingCannotBeReplaced) {
   EXPECT_EQ(filesInFolder(), 1u);
 }
 
-// A file that may be written but not removed meanwhile: the replacement fails
-// at the last step, and nothing of the target is lost.
-TEST_F(ReplacingFileWindows, AReplaceThatFailsAtTheEndKeepsTheTargetWhole) {
-  writeTarget("old\r\n");
+// A file that may be written but not removed meanwhile (a log viewer, an
+// editor): it cannot be replaced, so the text goes into it in place, and
+// nothing is left beside it (Wine's ReplaceFileW leaves a file of its own then).
+TEST_F(ReplacingFileWindows, ATargetHeldOpenWithWriteSharingGetsTheTextInPlace) {
+  writeTarget("a longer old text\r\n");
   auto file = replaceTarget();
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(file->write("new\r\n"));
   {
-    const UniqueHandle reader = holdTarget(FILE_SHARE_READ | FILE_SHARE_WRITE);
-    ASSERT_TRUE(reader.valid());
-    EXPECT_FALSE(file->commit());
+    const UniqueHandle viewer = holdTarget(FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(viewer.valid());
+    EXPECT_TRUE(file->commit());
+    file.reset();
+    EXPECT_EQ(readTarget(), "new\r\n");
+    EXPECT_EQ(filesInFolder(), 1u);
   }
-  file.reset();
-  EXPECT_EQ(readTarget(), "old\r\n");
+  EXPECT_EQ(readTarget(), "new\r\n");
+}
+
+// A relative path is taken from the current folder, for a new file and an existing one alike.
+TEST_F(ReplacingFileWindows, ARelativePathNamesAFileInTheCurrentFolder) {
+  struct InFolder {
+    std::vector<wchar_t> before = std::vector<wchar_t>(MAX_PATH + 1, L'\0');
+    explicit InFolder(const std::filesystem::path& folder) {
+      GetCurrentDirectoryW(MAX_PATH, before.data());
+      SetCurrentDirectoryW(folder.c_str());
+    }
+    ~InFolder() { SetCurrentDirectoryW(before.data()); }
+  } const inFolder(folder_);
+  for (const char* text : {"first\r\n", "second\r\n"}) {
+    auto file = createReplacingFile(L"results.txt");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->write(text));
+    EXPECT_TRUE(file->commit());
+    file.reset();
+    EXPECT_EQ(readTarget(), text);
+  }
   EXPECT_EQ(filesInFolder(), 1u);
 }
 

@@ -70,8 +70,10 @@ class FakeMainWindow final : public MainWindowView, public HistoryBox {
   void endRowBatch() override { --rowBatchDepth; }
   void showMessage(std::string_view text, std::string_view title, MessageIcon icon) override {
     messages.push_back({std::string(text), std::string(title), icon});
+    if (whileMessageShows) whileMessageShows();
   }
 
+  std::function<void()> whileMessageShows;  // runs while a box is up, before the user dismisses it
   bool closed = false;
   std::string caption = "Quorvane";
   std::string hint = "start";
