@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <set>
 
 #include "main_window_fixture.h"
 
@@ -184,6 +185,30 @@ TEST_F(MainWindowLayout, AChangeOfDpiLaysTheWindowOutAgainInTheSuggestedRectangl
         << outer.left << "," << outer.top << " " << outer.right - outer.left << " x " << outer.bottom - outer.top;
     expectLaidOutFor(dpi);
   }
+}
+
+// The icon group's directory: a header, then one entry per picture.
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width, height, colors, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+// The window asks for its icons at 16/32 pixels at 96 DPI, 20/40 at 120,
+// 24/48 at 144 and 32/64 at 192: each is a picture of its own, not a shrunk one.
+TEST(ProgramIcon, HasAPictureOfEverySizeTheWindowAsksFor) {
+  HMODULE program = GetModuleHandleW(nullptr);  // carries the program's icon
+  HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_NE(found, nullptr);
+  const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+  const WORD count = reinterpret_cast<const WORD*>(group)[2];
+  const auto* entries = reinterpret_cast<const IconGroupEntry*>(group + 3 * sizeof(WORD));
+  std::set<int> sides;
+  for (WORD i = 0; i < count; ++i) sides.insert(entries[i].width);
+  EXPECT_EQ(sides, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 128}));
 }
 
 TEST_F(MainWindowLayout, ButtonsAreDisabledAndNothingIsChosen) {
