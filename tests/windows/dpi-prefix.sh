@@ -9,9 +9,8 @@ dpi=$1; shift
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 trap stop_wine_prefix EXIT
 start_wine_prefix
-desktop='HKCU\Control Panel\Desktop'
-"$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+set_wine_dpi "$dpi"
 # As on Windows 10, a program is left unaware of the DPI unless it says it is
 # aware: where the manifest's entry is not taken, start-up's request is.
-"$wine" reg add "$desktop" /v DpiScalingVer /t REG_DWORD /d 0x1018 /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 0x1018 /f >/dev/null 2>&1
 QUORVANE_EXPECT_DPI=$dpi "$wine" "$@"
