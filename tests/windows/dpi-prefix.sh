@@ -12,5 +12,5 @@ start_wine_prefix
 set_wine_dpi "$dpi"
 # As on Windows 10, a program is left unaware of the DPI unless it says it is
 # aware: where the manifest's entry is not taken, start-up's request is.
-"$wine" reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 0x1018 /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 4120 /f >/dev/null 2>&1
 QUORVANE_EXPECT_DPI=$dpi "$wine" "$@"

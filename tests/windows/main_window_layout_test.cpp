@@ -75,6 +75,18 @@ void expectPlacedFor(HWND child, const layout::ControlSpec& entry, UINT dpi) {
   }
 }
 
+// How the window is aware of DPIs: 2 is per monitor. Windows 10 and later.
+int dpiAwarenessOf(HWND window) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  using ContextOfWindow = HANDLE WINAPI(HWND);
+  using AwarenessOfContext = int WINAPI(HANDLE);
+  auto* contextOf = reinterpret_cast<ContextOfWindow*>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+  auto* awarenessOf = reinterpret_cast<AwarenessOfContext*>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  return contextOf && awarenessOf ? awarenessOf(contextOf(window)) : -1;
+}
+
 class MainWindowLayout : public MainWindowTest {
  protected:
   // Every place, size and font of the window as laid out for a DPI.
@@ -113,6 +125,7 @@ class MainWindowLayout : public MainWindowTest {
 
 TEST_F(MainWindowLayout, WindowFrameCaptionAndPlace) {
   HWND main = window.handle();
+  EXPECT_EQ(dpiAwarenessOf(main), 2) << "the window is not per-monitor aware, so the system may stretch it";
   const UINT dpi = windowDpi(main);
   if (const char* expected = std::getenv("QUORVANE_EXPECT_DPI")) {
     ASSERT_EQ(dpi, static_cast<UINT>(std::atoi(expected))) << "the window is not aware of the prefix's DPI";
