@@ -2,9 +2,10 @@
 // "show DONE" waits for the window, picks the first courier, adds demo
 // numbers, makes the first row current, waits until its history is shown and
 // then writes "shown" and the window's rectangle on the desktop ("left top
-// width height", its size follows the DPI) into the file DONE, which the
-// script waits for, or what went wrong; "close" closes the window. Only messages that carry no pointers
-// (or that Windows copies between processes) are used. Every wait is bounded.
+// width height": its size follows the DPI) into the file DONE, which the
+// script waits for, or else what went wrong; "close" closes the window. Only
+// messages that carry no pointers (or that Windows copies between processes)
+// are used. Every wait is bounded.
 
 #include <windows.h>
 #include <commctrl.h>
