@@ -16,9 +16,10 @@ set(QUORVANE_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version_info.rc.in ${QUORVANE_GENERATED_DIR}/version_info.rc @ONLY)
 
 # Adds a program's .rc file, which defines its texts and includes version_info.rc.
+# quorvane_resources(TARGET RC_FILE [FILES THE RC FILE TAKES IN...])
 function(quorvane_resources target rc_file)
   target_sources(${target} PRIVATE ${rc_file})
   target_include_directories(${target} PRIVATE ${QUORVANE_GENERATED_DIR})
-  # windres reports no included files, so a new version would not rebuild the resources.
-  set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS ${QUORVANE_GENERATED_DIR}/version_info.rc)
+  # windres reports no included files, so a new version (or icon) would not rebuild the resources.
+  set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${QUORVANE_GENERATED_DIR}/version_info.rc;${ARGN}")
 endfunction()

@@ -110,10 +110,21 @@ start_demo_service() {
   exit 1
 }
 
-# A Wine prefix of the demo's own, kept between runs.
+# A Wine prefix of the demo's own, kept between runs; for a DPI other than
+# 96 (the display scaling, 120 for 125 %), one of its own for that DPI.
 use_demo_wine_prefix() {
+  local dpi=${1:-96}
   export WINEPREFIX=$repo/build/wine-prefix
+  [ "$dpi" = 96 ] || WINEPREFIX+=-$dpi-dpi
   export LC_ALL=zh_CN.UTF-8
-  if [ ! -d "$WINEPREFIX" ]; then "$wine" wineboot --init >/dev/null 2>&1; fi
+  if [ ! -d "$WINEPREFIX" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    set_wine_dpi "$dpi"
+  fi
   install_wine_fonts
+}
+
+# The DPI of the prefix's display. Wine reads it when each program starts.
+set_wine_dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }

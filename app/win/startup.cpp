@@ -7,6 +7,7 @@
 #include "couriers/win/courier_list_file_win.h"
 #include "tracking/win/wininet_fetcher.h"
 #include "ui/app_state.h"
+#include "ui/win/dpi.h"
 #include "ui/win/main_window.h"
 #include "ui/win/message_pump.h"
 
@@ -53,6 +54,7 @@ std::wstring courierListPath(const std::wstring& programDirectory) {
 }
 
 int runQuorvane(HINSTANCE instance, int showCommand) {
+  declareDpiAwareness();   // before any window exists, COM's hidden one too
   const ComApartment com;  // the shell call behind the hyperlink asks for it
   const std::wstring directory = makeProgramDirectoryCurrent();
   std::unique_ptr<AppState> state = createAppState();

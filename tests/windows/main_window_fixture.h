@@ -16,6 +16,7 @@
 #include "couriers/win/courier_list_file_win.h"
 #include "text/win/code_page.h"
 #include "tracking/win/wininet_fetcher.h"
+#include "ui/win/dpi.h"
 #include "ui/win/layout.h"
 #include "ui/win/main_window.h"
 #include "ui/win/message_pump.h"
@@ -54,6 +55,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeFile(dir / "infor.ini", kCourierList);
+    declareDpiAwareness();  // as the program does; where Wine is told to leave programs unaware, it matters
     MainWindow::registerClasses(GetModuleHandleW(nullptr));
     ASSERT_TRUE(window.create(SW_SHOWNORMAL));
     owner = window.handle();

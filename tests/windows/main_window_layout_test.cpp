@@ -1,6 +1,9 @@
-// The main window as it opens, read back from its real controls.
+// The main window as it opens, read back from its real controls, at the DPI
+// of the Wine prefix the tests run in, and after a change of DPI.
 
 #include <cstdlib>
+#include <initializer_list>
+#include <set>
 
 #include "main_window_fixture.h"
 
@@ -22,16 +25,127 @@ std::wstring classOf(HWND hwnd) {
 
 LONG_PTR styleOf(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
 
-using MainWindowLayout = MainWindowTest;
+RECT scaledBox(const layout::ControlSpec& entry, UINT dpi) {
+  const int x = scaled(entry.x, dpi);
+  const int y = scaled(entry.y, dpi);
+  const int height = entry.id == layout::组合框_快递公司 ? layout::kComboClosedHeight : entry.height;
+  return {x, y, x + scaled(entry.width, dpi), y + scaled(height, dpi)};
+}
+
+// The client area at 96 DPI: what the layout's outer size leaves inside the frame.
+SIZE baseClientSize() {
+  const SIZE frame = outerSizeForClient({0, 0}, layout::kWindowStyle, layout::kWindowExStyle, kBaseDpi);
+  return {layout::kWindowWidth - frame.cx, layout::kWindowHeight - frame.cy};
+}
+
+LONG fontHeight(HFONT font) {
+  LOGFONTW description{};
+  GetObjectW(font, sizeof(description), &description);
+  return description.lfHeight;
+}
+
+// The default user-interface font is made for the system DPI.
+LONG guiFontHeightAt(UINT dpi) {
+  return MulDiv(fontHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), static_cast<int>(dpi),
+                static_cast<int>(systemDpi()));
+}
+
+int iconWidth(HWND main, WPARAM which) {
+  ICONINFO info{};
+  if (!GetIconInfo(reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, which, 0)), &info)) return 0;
+  BITMAP picture{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(picture), &picture);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return picture.bmWidth;
+}
+
+// A control's place, size and font as laid out for a DPI: at 96 DPI the table's own.
+void expectPlacedFor(HWND child, const layout::ControlSpec& entry, UINT dpi) {
+  const RECT box = placeInParent(child);
+  const RECT expected = scaledBox(entry, dpi);
+  EXPECT_EQ(box.left, expected.left);
+  EXPECT_EQ(box.top, expected.top);
+  EXPECT_EQ(box.right - box.left, expected.right - expected.left);
+  EXPECT_EQ(box.bottom - box.top, expected.bottom - expected.top);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+  EXPECT_EQ(fontHeight(font), guiFontHeightAt(dpi));
+  if (dpi == systemDpi()) {
+    EXPECT_EQ(font, GetStockObject(DEFAULT_GUI_FONT));
+  }
+}
+
+// How the window is aware of DPIs: 2 is per monitor. Windows 10 and later.
+int dpiAwarenessOf(HWND window) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  using ContextOfWindow = HANDLE WINAPI(HWND);
+  using AwarenessOfContext = int WINAPI(HANDLE);
+  auto* contextOf = reinterpret_cast<ContextOfWindow*>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+  auto* awarenessOf = reinterpret_cast<AwarenessOfContext*>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  return contextOf && awarenessOf ? awarenessOf(contextOf(window)) : -1;
+}
+
+class MainWindowLayout : public MainWindowTest {
+ protected:
+  // Every place, size and font of the window as laid out for a DPI.
+  void expectLaidOutFor(UINT dpi) {
+    for (const layout::ControlSpec& entry : layout::kControls) {
+      SCOPED_TRACE(entry.id);
+      expectPlacedFor(control(entry.id), entry, dpi);
+    }
+    expectComboOpensToItsHeightFor(dpi);
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(SendMessageW(control(layout::超级列表框_标点列表), LVM_GETCOLUMNWIDTH, column, 0),
+                scaled(layout::kResultColumns[column].width, dpi));
+    }
+    EXPECT_EQ(iconWidth(window.handle(), ICON_BIG), systemMetricForDpi(SM_CXICON, dpi));
+    EXPECT_EQ(iconWidth(window.handle(), ICON_SMALL), systemMetricForDpi(SM_CXSMICON, dpi));
+  }
+
+  // Opened, the box's field and list together (the list opens above the field
+  // where the screen ends below it).
+  void expectComboOpensToItsHeightFor(UINT dpi) {
+    HWND combo = control(layout::组合框_快递公司);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT field, list;
+    GetWindowRect(combo, &field);
+    GetWindowRect(info.hwndList, &list);
+    const int height = (field.bottom - field.top) + (list.bottom - list.top);
+    std::cout << "open combo box at " << dpi << " DPI: " << height << " px\n";
+    // Wine's list box ends a few pixels short of the height the box was placed with.
+    EXPECT_NEAR(height, scaled(layout::kComboDroppedHeight, dpi), scaled(6, dpi));
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  }
+};
 
 TEST_F(MainWindowLayout, WindowFrameCaptionAndPlace) {
   HWND main = window.handle();
-  RECT outer;
+  EXPECT_EQ(dpiAwarenessOf(main), 2) << "the window is not per-monitor aware, so the system may stretch it";
+  const UINT dpi = windowDpi(main);
+  if (const char* expected = std::getenv("QUORVANE_EXPECT_DPI")) {
+    ASSERT_EQ(dpi, static_cast<UINT>(std::atoi(expected))) << "the window is not aware of the prefix's DPI";
+  }
+  RECT outer, client;
   GetWindowRect(main, &outer);
-  EXPECT_EQ(outer.right - outer.left, 550);
-  EXPECT_EQ(outer.bottom - outer.top, 429);
-  EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 550) / 2, 1);
-  EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 429) / 2, 1);
+  GetClientRect(main, &client);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  std::cout << "window at " << dpi << " DPI: " << width << " x " << height << ", client area " << client.right << " x "
+            << client.bottom << "\n";
+  if (dpi == kBaseDpi) {
+    EXPECT_EQ(width, 550);
+    EXPECT_EQ(height, 429);
+  }
+  const SIZE base = baseClientSize();
+  EXPECT_EQ(client.right, scaled(base.cx, dpi));
+  EXPECT_EQ(client.bottom, scaled(base.cy, dpi));
+  EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, 1);
+  EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 1);
   EXPECT_EQ(textOf(main), "Quorvane");
   const LONG_PTR style = styleOf(main);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -48,21 +162,66 @@ TEST_F(MainWindowLayout, EveryControlInItsPlaceWithItsTextInStackingOrder) {
     ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
   }
   HWND child = GetWindow(window.handle(), GW_CHILD);
+  const UINT dpi = windowDpi(window.handle());
+  RECT client;
+  GetClientRect(window.handle(), &client);
   for (const layout::ControlSpec& entry : layout::kControls) {
     SCOPED_TRACE(entry.id);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(GetDlgCtrlID(child), entry.id) << "stacking order";
+    expectPlacedFor(child, entry, dpi);
     const RECT box = placeInParent(child);
-    EXPECT_EQ(box.left, entry.x);
-    EXPECT_EQ(box.top, entry.y);
-    EXPECT_EQ(box.right - box.left, entry.width);
-    const int height = entry.id == layout::组合框_快递公司 ? layout::kComboClosedHeight : entry.height;
-    EXPECT_EQ(box.bottom - box.top, height);
+    EXPECT_TRUE(box.right <= client.right && box.bottom <= client.bottom) << "reaches outside the window";
     EXPECT_EQ(textOf(child), entry.text);
-    EXPECT_EQ(SendMessageW(child, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
     child = GetWindow(child, GW_HWNDNEXT);
   }
   EXPECT_EQ(child, nullptr);
+}
+
+TEST_F(MainWindowLayout, FontsColumnsComboHeightsAndIconsFollowTheWindowsDpi) {
+  expectLaidOutFor(windowDpi(window.handle()));
+}
+
+// As when the window moves to a monitor of another DPI: Wine never sends it.
+TEST_F(MainWindowLayout, AChangeOfDpiLaysTheWindowOutAgainInTheSuggestedRectangle) {
+  const SIZE base = baseClientSize();
+  for (const UINT dpi : {144u, 192u, 120u, 96u}) {
+    SCOPED_TRACE(dpi);
+    const SIZE size = outerSizeForClient({scaled(base.cx, dpi), scaled(base.cy, dpi)}, layout::kWindowStyle,
+                                         layout::kWindowExStyle, dpi);
+    const int left = static_cast<int>(dpi) / 8;  // a different place each time
+    const RECT suggested{left, 10, left + size.cx, 10 + size.cy};
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer;
+    GetWindowRect(window.handle(), &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested))
+        << outer.left << "," << outer.top << " " << outer.right - outer.left << " x " << outer.bottom - outer.top;
+    expectLaidOutFor(dpi);
+  }
+}
+
+// The icon group's directory: a header, then one entry per picture.
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width, height, colors, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+// The window asks for its icons at 16/32 pixels at 96 DPI, 20/40 at 120,
+// 24/48 at 144 and 32/64 at 192: each is a picture of its own, not a shrunk one.
+TEST(ProgramIcon, HasAPictureOfEverySizeTheWindowAsksFor) {
+  HMODULE program = GetModuleHandleW(nullptr);  // carries the program's icon
+  HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_NE(found, nullptr);
+  const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+  const WORD count = reinterpret_cast<const WORD*>(group)[2];
+  const auto* entries = reinterpret_cast<const IconGroupEntry*>(group + 3 * sizeof(WORD));
+  std::set<int> sides;
+  for (WORD i = 0; i < count; ++i) sides.insert(entries[i].width);
+  EXPECT_EQ(sides, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 128}));
 }
 
 TEST_F(MainWindowLayout, ButtonsAreDisabledAndNothingIsChosen) {
@@ -84,18 +243,7 @@ TEST_F(MainWindowLayout, CourierComboIsAnUnsortedDropDownListFilledFromTheFile) 
   SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(entry));
   EXPECT_EQ(wideToGbk(entry), "云达速运");
   EXPECT_EQ(state->courierCodes, (std::vector<std::string>{"xjkd", "ydsy"}));
-  // Opened, the box reaches from the top of its field to the bottom of its list.
-  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof(info);
-  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-  RECT field, list;
-  GetWindowRect(combo, &field);
-  GetWindowRect(info.hwndList, &list);
-  std::cout << "open combo box: " << list.bottom - field.top << " px\n";
-  // Wine's list box ends a few pixels short of the height the box was created with.
-  EXPECT_NEAR(list.bottom - field.top, layout::kComboDroppedHeight, 6);
-  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  expectComboOpensToItsHeightFor(windowDpi(window.handle()));
 }
 
 TEST_F(MainWindowLayout, ResultListColumnsAndBehaviour) {
@@ -117,7 +265,7 @@ TEST_F(MainWindowLayout, ResultListColumnsAndBehaviour) {
     entry.cchTextMax = 32;
     ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&entry)));
     EXPECT_EQ(wideToGbk(title), layout::kResultColumns[column].title);
-    EXPECT_EQ(entry.cx, layout::kResultColumns[column].width);
+    EXPECT_EQ(entry.cx, scaled(layout::kResultColumns[column].width, windowDpi(window.handle())));
     EXPECT_EQ(entry.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
   }
 }

@@ -1,9 +1,11 @@
 // Drives a running Quorvane window from outside, for the README's screenshot:
 // "show DONE" waits for the window, picks the first courier, adds demo
 // numbers, makes the first row current, waits until its history is shown and
-// then writes "shown" (or "timeout") into the file DONE, which the script
-// waits for; "close" closes the window. Only messages that carry no pointers
-// (or that Windows copies between processes) are used. Every wait is bounded.
+// then writes "shown" and the window's rectangle on the desktop ("left top
+// width height": its size follows the DPI) into the file DONE, which the
+// script waits for, or else what went wrong; "close" closes the window. Only
+// messages that carry no pointers (or that Windows copies between processes)
+// are used. Every wait is bounded.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -75,6 +77,13 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   const bool shown = main && show(main);
-  if (argc > 2) std::ofstream(argv[2]) << (shown ? "shown" : main ? "no history" : "no window");
+  if (argc > 2) {
+    std::ofstream done(argv[2]);
+    done << (shown ? "shown" : main ? "no history" : "no window") << '\n';
+    RECT box{};
+    if (shown && GetWindowRect(main, &box)) {
+      done << box.left << ' ' << box.top << ' ' << box.right - box.left << ' ' << box.bottom - box.top << '\n';
+    }
+  }
   return shown ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "text/win/code_page.h"
 #include "ui/batch_actions.h"
 #include "ui/win/hyperlink.h"
@@ -11,7 +13,25 @@
 namespace quorvane {
 namespace {
 
-HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+constexpr int kProgramIcon = 1;  // the icon's resource id
+
+// The client area that the layout's outer size leaves at 96 DPI; at other
+// DPIs it is scaled, and the frame of that DPI is added.
+SIZE windowSizeForDpi(UINT dpi) {
+  const SIZE frame = outerSizeForClient({0, 0}, layout::kWindowStyle, layout::kWindowExStyle, kBaseDpi);
+  const SIZE client{scaled(layout::kWindowWidth - frame.cx, dpi), scaled(layout::kWindowHeight - frame.cy, dpi)};
+  return outerSizeForClient(client, layout::kWindowStyle, layout::kWindowExStyle, dpi);
+}
+
+// Centred on the monitor that holds the window.
+POINT centredPlace(HWND window, SIZE size) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& screen = monitor.rcMonitor;
+  return {screen.left + (screen.right - screen.left - size.cx) / 2,
+          screen.top + (screen.bottom - screen.top - size.cy) / 2};
+}
 
 bool focusMarkArrived(const NMLISTVIEW& change) {
   return (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_FOCUSED) && !(change.uOldState & LVIS_FOCUSED) &&
@@ -39,8 +59,9 @@ void MainWindow::registerClasses(HINSTANCE instance) {
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+  windowClass.hIcon =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -53,11 +74,12 @@ HWND MainWindow::control(int id) const {
   return window_ && index < controls_.size() ? controls_[index] : nullptr;
 }
 
+// The window's size and place follow its DPI, which it has only once it
+// exists: it is made on the primary monitor and sized and centred while it
+// is being created.
 bool MainWindow::create(int showCommand) {
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - layout::kWindowWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - layout::kWindowHeight) / 2;
   const std::wstring caption = gbkToWide(texts::kCaption);
-  CreateWindowExW(layout::kWindowExStyle, layout::kWindowClass, caption.c_str(), layout::kWindowStyle, x, y,
+  CreateWindowExW(layout::kWindowExStyle, layout::kWindowClass, caption.c_str(), layout::kWindowStyle, 0, 0,
                   layout::kWindowWidth, layout::kWindowHeight, nullptr, nullptr, instance_, this);
   if (!window_) return false;
   ShowWindow(window_, showCommand);
@@ -95,6 +117,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       onDrawLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CTLCOLORSTATIC:
       return onControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DESTROY:
@@ -106,6 +131,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::onCreate() {
   createControls();
+  layOutForDpi(windowDpi(window_));
+  const SIZE size = windowSizeForDpi(dpi_);
+  const POINT place = centredPlace(window_, size);
+  SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   // The courier list may be long: without drawing, the combo box does not
   // bring its scroll bar up to date after every item (under Wine, a themed
   // redraw each time), only once at the end.
@@ -116,6 +145,13 @@ void MainWindow::onCreate() {
     ~RedrawAgain() { SendMessageW(combo, WM_SETREDRAW, TRUE, 0); }
   } const redrawAgain{combo};
   onMainWindowCreated(state_, *this, courierList_);
+}
+
+// The window moved to a monitor of another DPI, or the scaling changed.
+void MainWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
+  layOutForDpi(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::onCommand(int id, int code) {
@@ -196,18 +232,36 @@ void MainWindow::createControls() {
     HWND child = CreateWindowExW(entry.exStyle, entry.className, text.c_str(), entry.style, entry.x, entry.y,
                                  entry.width, entry.height, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
     controls_[static_cast<std::size_t>(entry.id - layout::kControls[0].id)] = child;
   }
   setHyperlinkTarget(control(layout::超级链接框1), gbkToWide(texts::kHomepageUrl));
   SendMessageW(control(layout::编辑框_单号输入), EM_SETLIMITTEXT, 0, 0);
   SendMessageW(control(layout::编辑框_物流信息), EM_SETLIMITTEXT, 0, 0);
-  setUpCourierCombo();
   setUpResultList();
 }
 
-// The closed combo box is as tall as its layout box; its list opens to the
-// height it was created with. The field's height is set once as reported (the
+void MainWindow::layOutForDpi(UINT dpi) {
+  dpi_ = dpi;
+  GuiFont font(dpi);
+  for (HWND child : controls_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.handle()), TRUE);
+  font_ = std::move(font);  // the font before is no longer used
+  placeControls();
+  setUpCourierCombo();
+  setResultColumnWidths();
+  loadIcons();
+}
+
+// Every place and size of the table, scaled; the combo box's height in the
+// table is its height with the list open.
+void MainWindow::placeControls() {
+  for (const layout::ControlSpec& entry : layout::kControls) {
+    SetWindowPos(control(entry.id), nullptr, scaled(entry.x, dpi_), scaled(entry.y, dpi_), scaled(entry.width, dpi_),
+                 scaled(entry.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// The closed combo box is as tall as its layout box at the window's DPI; its
+// list opens to the height it was placed with. The field's height is set once as reported (the
 // report may include borders that the setting does not), then corrected by
 // what the box measures.
 void MainWindow::setUpCourierCombo() {
@@ -216,7 +270,7 @@ void MainWindow::setUpCourierCombo() {
   SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   RECT box;
   GetWindowRect(combo, &box);
-  const int corrected = field - ((box.bottom - box.top) - layout::kComboClosedHeight);
+  const int corrected = field - ((box.bottom - box.top) - scaled(layout::kComboClosedHeight, dpi_));
   if (corrected > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
 }
 
@@ -236,6 +290,25 @@ void MainWindow::setUpResultList() {
     column.iSubItem = index;
     SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
   }
+}
+
+void MainWindow::setResultColumnWidths() {
+  HWND list = control(layout::超级列表框_标点列表);
+  int index = 0;
+  for (const layout::ColumnSpec& entry : layout::kResultColumns) {
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, index++, MAKELPARAM(scaled(entry.width, dpi_), 0));
+  }
+}
+
+// Pictures of the sizes that this DPI asks for, from the icon file's own
+// pictures rather than a bigger one shrunk by the window's frame.
+void MainWindow::loadIcons() {
+  UniqueIcon big = loadIconForDpi(instance_, kProgramIcon, SM_CXICON, dpi_);
+  UniqueIcon small = loadIconForDpi(instance_, kProgramIcon, SM_CXSMICON, dpi_);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  bigIcon_ = std::move(big);  // the icons before are no longer used
+  smallIcon_ = std::move(small);
 }
 
 }  // namespace quorvane

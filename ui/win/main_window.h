@@ -12,6 +12,8 @@
 #include "ui/main_window_view.h"
 #include "ui/startup_actions.h"
 #include "ui/win/deferred_list_drawing.h"
+#include "ui/win/dpi.h"
+#include "ui/win/gui_font.h"
 #include "ui/win/layout.h"
 
 namespace quorvane {
@@ -33,8 +35,9 @@ class MainWindow final : public MainWindowView {
   // Registers the window classes once per process.
   static void registerClasses(HINSTANCE instance);
 
-  // Creates the window and its controls and raises the created event while it
-  // is still hidden; then shows it centred on the screen.
+  // Creates the window and its controls, lays them out for the window's DPI and
+  // raises the created event while it is still hidden; then shows it centred
+  // on the screen.
   bool create(int showCommand);
 
   // The window; null once it has been destroyed. A reference stays valid for
@@ -77,6 +80,7 @@ class MainWindow final : public MainWindowView {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void onCreate();
+  void onDpiChanged(UINT dpi, const RECT& suggested);
   void onCommand(int id, int code);
   void onCourierNotification(int code);
   LRESULT onNotify(const NMHDR& header);
@@ -86,12 +90,22 @@ class MainWindow final : public MainWindowView {
 
   void createControls();
   void setUpResultList();
+  // Lays the window out for a DPI: fonts, places and sizes, the combo box's
+  // heights, the list's column widths and the icons.
+  void layOutForDpi(UINT dpi);
+  void placeControls();
   void setUpCourierCombo();
+  void setResultColumnWidths();
+  void loadIcons();
 
   HINSTANCE instance_;
   AppState& state_;
   const CourierListFile& courierList_;
   HWND window_ = nullptr;
+  UINT dpi_ = kBaseDpi;  // the DPI the window is laid out for
+  GuiFont font_;
+  UniqueIcon bigIcon_;
+  UniqueIcon smallIcon_;
   // The controls by id, looked up once: Wine's GetDlgItem costs tens of microseconds.
   std::array<HWND, std::size(layout::kControls)> controls_{};
   EditHistoryBox historyBox_{*this};
