@@ -5,6 +5,7 @@
 #include <wininet.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "tracking/fetch_request.h"
 #include "tracking/page_fetcher.h"
@@ -46,13 +47,19 @@ class InternetHandle {
 
 class WinInetFetcher final : public PageFetcher {
  public:
-  explicit WinInetFetcher(FetchLimits limits = {}) : limits_(limits) {}
+  // cancelled, when given, is asked while a fetch waits; true ends the fetch,
+  // keeping what was read.
+  explicit WinInetFetcher(FetchLimits limits = {}, std::function<bool()> cancelled = {})
+      : limits_(limits), cancelled_(std::move(cancelled)) {}
   std::string fetchPage(std::string_view url) override;
+  FetchFailure lastFailure() const override { return failure_; }
 
  private:
   bool openSession();
 
   FetchLimits limits_;
+  std::function<bool()> cancelled_;
+  FetchFailure failure_ = FetchFailure::None;
   InternetHandle session_;  // opened at the first fetch, kept to the end of the process
 };
 
