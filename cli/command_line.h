@@ -29,6 +29,7 @@ struct CommandLine {
   bool history = false;
   unsigned intervalMs = 0;
   std::string host;  // empty: the build's service host
+  std::optional<ArgPath> caFile;  // the certificates to trust instead of the system's
   bool utf8 = false;
   bool quiet = false;
 };
