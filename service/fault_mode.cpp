@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kCourierCodePrefix = "fault-";
 
-constexpr std::array<std::pair<Fault, std::string_view>, 18> kFaultNames = {{
+constexpr std::array<std::pair<Fault, std::string_view>, 20> kFaultNames = {{
     {Fault::kStatus500, "status-500"},
     {Fault::kNoLength, "no-length"},
     {Fault::kShortLength, "short-length"},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<Fault, std::string_view>, 18> kFaultNames = {{
     {Fault::kEchoRequest, "echo-request"},
     {Fault::kLateClose, "late-close"},
     {Fault::kDrip, "drip"},
+    {Fault::kDripHead, "drip-head"},
+    {Fault::kStallBody, "stall-body"},
 }};
 
 }  // namespace
