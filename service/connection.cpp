@@ -34,6 +34,10 @@ constexpr std::chrono::seconds kRequestDeadline{20};
 constexpr std::chrono::seconds kTlsCloseTimeout{1};
 constexpr std::chrono::seconds kHoldOpenLimit{120};
 constexpr std::chrono::milliseconds kLateClosePause{20};
+// Before a reset: a client that reads after a moment (an asynchronous one, in
+// a worker of its own) would otherwise find the reset ahead of the bytes it
+// was sent, and the fault would test a different cut each time.
+constexpr std::chrono::milliseconds kResetPause{100};
 constexpr unsigned kMaxRequestsPerConnection = 10000;
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
 constexpr std::uint64_t kBodyLimit = 1024 * 1024;
@@ -127,6 +131,7 @@ void endConnection(asio::ip::tcp::socket& socket, Ending ending) {
   boost::system::error_code ec;
   if (ending == Ending::kReset) {
     waitForSendQueueToEmpty(socket);
+    std::this_thread::sleep_for(kResetPause);
     socket.set_option(asio::socket_base::linger(true, 0), ec);  // close now sends RST
   } else {
     if (ending == Ending::kCloseLate) std::this_thread::sleep_for(kLateClosePause);

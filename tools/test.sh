@@ -18,11 +18,14 @@ echo "== fuzz targets, 20 s each"
 echo "== windows build"
 # Its own port, so a demo started with tools/run.sh never stands in the way.
 test_port=${QUORVANE_TEST_PORT:-18370}
-if port_answers "$test_port"; then
-  echo "error: port $test_port on 127.0.0.1 is in use; the Windows tests start their tracking service there." >&2
-  echo "       Free it, or choose another port with QUORVANE_TEST_PORT." >&2
-  exit 1
-fi
+tls_port=$((test_port + 1))  # the TLS service that an https build of the window asks
+for port in "$test_port" "$tls_port"; do
+  if port_answers "$port"; then
+    echo "error: port $port on 127.0.0.1 is in use; the Windows tests start their tracking services on $test_port and $tls_port." >&2
+    echo "       Free it, or choose other ports with QUORVANE_TEST_PORT." >&2
+    exit 1
+  fi
+done
 windows_build "$repo/build/windows-test" "127.0.0.1:$test_port" \
   -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service"
 

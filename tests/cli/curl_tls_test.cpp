@@ -107,11 +107,13 @@ TEST_F(CurlTls, NoServerStretchesTheDeadline) {
     for (const char* fault : {"drip-head&pace=300", "stall-body"}) {
       SCOPED_TRACE(origin + " " + fault);
       const auto start = std::chrono::steady_clock::now();
-      const std::string body = fetcher.fetchPage(origin + std::string(test::kTlsQueryPath) + "&fault=" + fault);
+      const std::string body = fetcher.fetchPage(origin + std::string(test::kOtherQueryPath) + "&fault=" + fault);
       const auto elapsed = std::chrono::steady_clock::now() - start;
       EXPECT_LT(elapsed, std::chrono::milliseconds(limits.totalDeadlineMs + 1000));
       EXPECT_EQ(fetcher.lastFailure(), FetchFailure::TimedOut);
-      if (std::string_view(fault) == "stall-body") EXPECT_NE(body.find("XJ1000000001"), std::string::npos);
+      if (std::string_view(fault) == "stall-body") {
+        EXPECT_NE(body.find("XJ1000000002"), std::string::npos) << "what came before the stall is kept";
+      }
     }
   }
 }
@@ -125,7 +127,7 @@ TEST_F(CurlTls, ACancelEndsAFetchWithinASecond) {
     cancelled = true;
   });
   const auto start = std::chrono::steady_clock::now();
-  fetcher.fetchPage("https://" + services_->hosts().trusted + std::string(test::kTlsQueryPath) + "&fault=drip-head");
+  fetcher.fetchPage("https://" + services_->hosts().trusted + std::string(test::kOtherQueryPath) + "&fault=drip-head");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300 + 1000));
   EXPECT_EQ(fetcher.lastFailure(), FetchFailure::Cancelled);
   cancel.join();

@@ -60,6 +60,9 @@ inline std::string_view certificateOf(TlsService service) {
 
 // The query path the cases ask, after the origin; the down-to-http case adds the plain origin.
 inline constexpr std::string_view kTlsQueryPath = "/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&postid=XJ1000000001";
+// The one other tests ask the same services, so that their requests never show in the cases' logs.
+inline constexpr std::string_view kOtherQueryPath =
+    "/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&postid=XJ1000000002";
 
 // "127.0.0.1:PORT" of each service, and of the trusted one's plain port.
 struct TlsServiceHosts {
