@@ -165,7 +165,7 @@ TEST_F(BatchTool, EachExitStatusWithItsMessage) {
       {"both courier and code", {"-c", "x", "--code", "y"}, 2, "give either --courier or --code"},
       {"interval not a number", {"--code", "xjkd", "-i", "soon"}, 2, "--interval wants seconds"},
       {"negative interval", {"--code", "xjkd", "--interval=-1"}, 2, "--interval wants seconds"},
-      {"host with a path", {"--code", "xjkd", "--host", "a/b"}, 2, "--host wants HOST or HOST:PORT"},
+      {"host with a path", {"--code", "xjkd", "--host", "a/b"}, 2, "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT]"},
       {"option without its value", {"--code"}, 2, "--code wants a value"},
       {"unknown courier", {"-l", path("infor.ini"), "-c", "nobody"}, 2, "no courier named \"nobody\" in "},
       {"unreadable courier list", {"-l", path("missing.ini"), "-c", "x"}, 2, "cannot read the courier list "},

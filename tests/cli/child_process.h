@@ -147,7 +147,7 @@ class ServiceProcess {
  public:
   explicit ServiceProcess(std::vector<std::string> extraArgs = {"--bar-limit", "0"},
                           const std::string& logPath = "/dev/null")
-      : process_(serviceArgs(std::move(extraArgs)), {.err = logPath}) {
+      : process_(serviceArgs(std::move(extraArgs)), logTo(logPath)) {
     host_ = boundHost("listening on ");
   }
 
@@ -163,6 +163,12 @@ class ServiceProcess {
         QUORVANE_SERVICE_EXE, "--listen", "127.0.0.1", "--port", "0", "--data", QUORVANE_DEMO_DIR "/parcels.txt"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return args;
+  }
+
+  static ChildProcess::Streams logTo(const std::string& logPath) {
+    ChildProcess::Streams streams;
+    streams.err = logPath;
+    return streams;
   }
 
   std::string boundHost(const std::string& what) {
