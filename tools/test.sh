@@ -26,8 +26,15 @@ for port in "$test_port" "$tls_port"; do
     exit 1
   fi
 done
+# The window once more, built for the https service the tests start on the next port.
+https_build=$repo/build/windows-https
+cmake -S "$repo" -B "$https_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
+  -DQUORVANE_SERVICE_HOST="https://127.0.0.1:$tls_port" >/dev/null
+cmake --build "$https_build" -j "$jobs" --target quorvane
 windows_build "$repo/build/windows-test" "127.0.0.1:$test_port" \
-  -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service"
+  -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service" \
+  -DQUORVANE_HTTPS_EXE="$https_build/app/quorvane.exe"
 
 echo "== windows tests under wine"
 run_in_wine_session ctest --test-dir "$repo/build/windows-test" --output-on-failure -j 2

@@ -21,17 +21,24 @@ bool hasScheme(std::string_view location) {
 
 // The location as an absolute URL, resolved against the parts of the URL it came from.
 std::string resolve(const UrlParts& from, std::string_view location) {
+  std::string url;
   if (hasScheme(location)) {
-    std::string url(location);
+    url.assign(location);
     for (std::size_t i = 0; url[i] != ':'; ++i) url[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
     return url;
   }
-  if (location.starts_with("//")) return std::string(from.secure ? "https:" : "http:") + std::string(location);
-  std::string url = originOf(from);
-  if (location.starts_with("/")) return url + std::string(location);
-  const std::string_view path = std::string_view(from.object).substr(0, from.object.find('?'));
-  if (location.empty() || location.starts_with("?")) return url + std::string(path) + std::string(location);
-  return url + std::string(path.substr(0, path.rfind('/') + 1)) + std::string(location);
+  if (location.starts_with("//")) {
+    url.assign(from.secure ? "https:" : "http:");
+  } else {
+    url = originOf(from);
+    if (!location.starts_with("/")) {
+      const std::string_view path = std::string_view(from.object).substr(0, from.object.find('?'));
+      const bool samePath = location.empty() || location.starts_with("?");
+      url.append(samePath ? path : path.substr(0, path.rfind('/') + 1));
+    }
+  }
+  url.append(location);
+  return url;
 }
 
 }  // namespace
