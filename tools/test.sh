@@ -18,7 +18,7 @@ echo "== fuzz targets, 20 s each"
 echo "== windows build"
 # Its own port, so a demo started with tools/run.sh never stands in the way.
 test_port=${QUORVANE_TEST_PORT:-18370}
-tls_port=$((test_port + 1))  # the TLS service that an https build of the window asks
+tls_port=$((test_port + 1000))  # the TLS service that an https build of the window asks
 for port in "$test_port" "$tls_port"; do
   if port_answers "$port"; then
     echo "error: port $port on 127.0.0.1 is in use; the Windows tests start their tracking services on $test_port and $tls_port." >&2
@@ -26,7 +26,7 @@ for port in "$test_port" "$tls_port"; do
     exit 1
   fi
 done
-# The window once more, built for the https service the tests start on the next port.
+# The window once more, built for the https service the tests start 1000 ports above.
 https_build=$repo/build/windows-https
 cmake -S "$repo" -B "$https_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
