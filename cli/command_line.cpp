@@ -24,8 +24,7 @@ constexpr OptionName kOptions[] = {
     {Option::History, "--history", 0, false},  {Option::Interval, "--interval", 'i', true},
     {Option::Host, "--host", 0, true},         {Option::Utf8, "--utf8", 0, false},
     {Option::Quiet, "--quiet", 'q', false},    {Option::Help, "--help", 'h', false},
-    {Option::Version, "--version", 0, false},
-    {Option::CaCert, "--cacert", 0, true},
+    {Option::Version, "--version", 0, false},  {Option::CaCert, "--cacert", 0, true},
 };
 
 constexpr double kMaxIntervalSeconds = 86'400;
@@ -81,7 +80,8 @@ std::string apply(const OptionName& option, std::string_view value, ArgPath valu
       break;
     case Option::Host:
       if (!isServiceAddress(value)) {
-        return "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT], not \"" + std::string(value) + "\"";
+        return "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT], not \"" + std::string(value) +
+               "\"";
       }
       line.host = std::string(value);
       break;

@@ -75,8 +75,7 @@ bool writeAll(Stream& stream, std::string_view bytes) {
 }
 
 template <class Stream>
-bool writeInPieces(Stream& stream, std::string_view bytes, std::size_t pieceSize,
-                   std::chrono::milliseconds pause) {
+bool writeInPieces(Stream& stream, std::string_view bytes, std::size_t pieceSize, std::chrono::milliseconds pause) {
   for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
     if (at > 0) std::this_thread::sleep_for(pause);
     if (!writeAll(stream, bytes.substr(at, pieceSize))) return false;

@@ -16,7 +16,7 @@ struct ServiceContext {
   const ParcelData& data;
   BarWindow& bar;
   boost::asio::ssl::context* tls = nullptr;  // set: every connection is TLS with this certificate
-  std::string redirectOrigin;  // set ("https://HOST:PORT"): every request is sent there with a 302
+  std::string redirectOrigin;                // set ("https://HOST:PORT"): every request is sent there with a 302
 };
 
 // Returns with the socket closed (or reset); ticket no longer refers to it then.

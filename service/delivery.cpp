@@ -110,9 +110,8 @@ Delivery planDelivery(const Reply& reply, const ConnectionWish& wish) {
               .statusLineAtOnce = true,
               .ending = Ending::kClose};
     case Fault::kStallBody:
-      return {.head = head(body.size()),
-              .body = cutBody(cutAfterMarker(body, reply.marker)),
-              .ending = Ending::kHoldOpen};
+      return {
+          .head = head(body.size()), .body = cutBody(cutAfterMarker(body, reply.marker)), .ending = Ending::kHoldOpen};
     case Fault::kLateClose:
       return {.head = head(body.size()), .body = fullBody, .ending = wish.keepAlive ? asRequested : Ending::kCloseLate};
     default:

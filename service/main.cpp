@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
   asio::steady_timer retryTimer(io);
   asio::steady_timer redirectRetryTimer(io);
   Listener listener{acceptor, retryTimer, registry, threads, context, options.maxConnections};
-  Listener redirectListener{redirectAcceptor, redirectRetryTimer, registry, threads, redirectContext,
-                            options.maxConnections};
+  Listener redirectListener{redirectAcceptor, redirectRetryTimer, registry,
+                            threads,          redirectContext,    options.maxConnections};
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code&, int) {
     acceptor.close();

@@ -24,7 +24,8 @@ std::string resolve(const UrlParts& from, std::string_view location) {
   std::string url;
   if (hasScheme(location)) {
     url.assign(location);
-    for (std::size_t i = 0; url[i] != ':'; ++i) url[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    for (std::size_t i = 0; url[i] != ':'; ++i)
+      url[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
     return url;
   }
   if (location.starts_with("//")) {

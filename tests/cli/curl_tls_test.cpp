@@ -26,8 +26,8 @@ class TlsServices {
     dir_ = folder;
     const std::string make = std::string(QUORVANE_MAKE_CERTIFICATES) + " " + dir_;
     if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the test certificates");
-    for (const TlsService service : {TlsService::Trusted, TlsService::WrongName, TlsService::Untrusted,
-                                     TlsService::Expired, TlsService::Plain}) {
+    for (const TlsService service :
+         {TlsService::Trusted, TlsService::WrongName, TlsService::Untrusted, TlsService::Expired, TlsService::Plain}) {
       std::vector<std::string> args = {"--bar-limit", "0"};
       if (const std::string_view certificate = test::certificateOf(service); !certificate.empty()) {
         const std::string pem = dir_ + "/" + std::string(certificate);

@@ -28,7 +28,7 @@ struct TlsFetchCase {
   const char* name;
   TlsService service;
   TlsRoute route;
-  bool answered;             // the page comes back whole
+  bool answered;              // the page comes back whole
   TlsService unaskedService;  // where no request may arrive when it does not
 };
 
@@ -59,7 +59,8 @@ inline std::string_view certificateOf(TlsService service) {
 }
 
 // The query path the cases ask, after the origin; the down-to-http case adds the plain origin.
-inline constexpr std::string_view kTlsQueryPath = "/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&postid=XJ1000000001";
+inline constexpr std::string_view kTlsQueryPath =
+    "/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&postid=XJ1000000001";
 // The one other tests ask the same services, so that their requests never show in the cases' logs.
 inline constexpr std::string_view kOtherQueryPath =
     "/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&postid=XJ1000000002";

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trust-test-ca: cannot open the Root store (%lu)\n", GetLastError());
     return 1;
   }
-  const BOOL added =
-      CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der.data(), size, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+  const BOOL added = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der.data(), size,
+                                                      CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
   if (!added) std::fprintf(stderr, "trust-test-ca: cannot add the certificate (%lu)\n", GetLastError());
   CertCloseStore(root, 0);
   return added ? 0 : 1;

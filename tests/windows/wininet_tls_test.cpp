@@ -52,9 +52,9 @@ std::string boundHost(TlsService service, const std::string& what) {
 
 const test::TlsServiceHosts& hosts() {
   static const test::TlsServiceHosts shared{
-      boundHost(TlsService::Trusted, "listening on "), boundHost(TlsService::WrongName, "listening on "),
+      boundHost(TlsService::Trusted, "listening on "),   boundHost(TlsService::WrongName, "listening on "),
       boundHost(TlsService::Untrusted, "listening on "), boundHost(TlsService::Expired, "listening on "),
-      boundHost(TlsService::Plain, "listening on "), boundHost(TlsService::Trusted, "redirecting on ")};
+      boundHost(TlsService::Plain, "listening on "),     boundHost(TlsService::Trusted, "redirecting on ")};
   return shared;
 }
 

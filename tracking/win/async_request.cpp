@@ -148,8 +148,8 @@ bool AsyncRequest::send(HINTERNET session, const UrlParts& url, const FetchLimit
       InternetConnectA(session, url.host.c_str(), url.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection_) return false;
   auto* holder = new StateHolder(state_);
-  request_ = InternetHandle(HttpOpenRequestA(connection_.get(), "GET", url.object.c_str(), "HTTP/1.0", nullptr,
-                                             nullptr, kRequestFlags | (url.secure ? kSecureFlags : kPlainFlags),
+  request_ = InternetHandle(HttpOpenRequestA(connection_.get(), "GET", url.object.c_str(), "HTTP/1.0", nullptr, nullptr,
+                                             kRequestFlags | (url.secure ? kSecureFlags : kPlainFlags),
                                              reinterpret_cast<DWORD_PTR>(holder)));
   if (!request_) {
     delete holder;  // no handle, so no report that would free it
@@ -199,7 +199,8 @@ std::string AsyncRequest::readBody(std::size_t maxBytes) {
       failure_ = FetchFailure::None;  // the end of the body
       return body;
     }
-    const DWORD wanted = static_cast<DWORD>(std::min({state.buffer.size(), maxBytes - body.size(), std::size_t{available}}));
+    const DWORD wanted =
+        static_cast<DWORD>(std::min({state.buffer.size(), maxBytes - body.size(), std::size_t{available}}));
     state.bytesRead = 0;
     if (!run([&] { return InternetReadFile(request, state.buffer.data(), wanted, &state.bytesRead) != FALSE; })) {
       return body;
