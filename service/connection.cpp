@@ -201,6 +201,9 @@ void serveConnection(asio::ip::tcp::socket& socket, ConnectionTicket& ticket, co
   boost::system::error_code ec;
   const auto remote = socket.remote_endpoint(ec);
   const std::string clientAddress = ec ? "?" : remote.address().to_string();
+  // A TLS answer goes out as several records, each its own send: without this,
+  // each waits for the client's delayed acknowledgement of the one before.
+  socket.set_option(asio::ip::tcp::no_delay(true), ec);
   TimedSocket stream(socket, kIoTimeout);
   const Ending ending =
       context.tls ? serveTls(stream, clientAddress, context) : serveRequests(stream, stream, clientAddress, context);

@@ -108,6 +108,8 @@ std::optional<asio::ssl::context> makeTlsContext(const Options& options) {
                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
     tls.use_certificate_chain_file(options.tlsCertFile);
     tls.use_private_key_file(options.tlsKeyFile, asio::ssl::context::pem);
+    // One ticket per connection is enough for a client that resumes each time.
+    SSL_CTX_set_num_tickets(tls.native_handle(), 1);
     return tls;
   } catch (const boost::system::system_error& error) {
     complain("cannot use the TLS certificate " + options.tlsCertFile + " and key " + options.tlsKeyFile + ": " +

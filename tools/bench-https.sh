@@ -47,7 +47,7 @@ best() {
   local runner=$1 count=$2 least=
   shift 2
   for _ in $(seq "$rounds"); do
-    read -r answered ms < <($runner "$@")
+    read -r answered ms < <($runner "$@" | tr -d '\r')
     if [ "$answered" != "$count" ]; then echo "error: $answered of $count answered ($*)" >&2; exit 1; fi
     if [ -z "$least" ] || [ "$ms" -lt "$least" ]; then least=$ms; fi
   done
