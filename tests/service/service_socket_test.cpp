@@ -396,6 +396,25 @@ TEST(ServiceProcessTest, StopsCleanlyOnSigtermWhileHoldingAConnectionOpen) {
   EXPECT_EQ(rest.head + rest.body, "") << "nothing was ever answered";
 }
 
+// Past the cap a connection is closed unanswered: clients that hold their
+// connections cannot make the service start threads without end.
+TEST(ServiceProcessTest, ConnectionsPastTheCapAreClosedUnanswered) {
+  ServiceProcess service({"--bar-limit", "0", "--max-connections", "1"});
+  auto held = std::make_unique<Client>(service.port());
+  held->send(get(kKnownTarget + "&fault=never-answer"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its thread takes it up
+  Client refused(service.port());  // closed before it could ask anything
+  const Response none = refused.readToEnd();
+  EXPECT_EQ(none.head + none.body, "");
+
+  held.reset();  // its thread ends: there is room again
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Client served(service.port());
+  served.send(get(kKnownTarget));
+  EXPECT_NE(served.readToEnd().body.find(kKnownMarker), std::string::npos);
+  EXPECT_EQ(service.stop(), 0);
+}
+
 // Out of descriptors, accept fails while the connection stays queued. A service
 // that tries again at once spins a whole processor until a descriptor comes free.
 TEST(ServiceProcessTest, OutOfDescriptorsTheServiceWaitsInsteadOfSpinning) {
