@@ -41,6 +41,9 @@ class ToolPlatform {
   virtual void endProgress() = 0;
 
   virtual PageFetcher& fetcher() = 0;
+  // Makes the fetch trust only the certificates in the file at path (--cacert);
+  // returns why it cannot, empty when it does.
+  virtual std::string trustOnlyCertificatesIn(const ArgPath& path) = 0;
   virtual bool stopRequested() = 0;
   virtual void sleepMs(unsigned ms) = 0;
   // Milliseconds on a clock that only goes forward.

@@ -92,6 +92,11 @@ class PosixPlatform final : public ToolPlatform {
   }
 
   PageFetcher& fetcher() override { return fetcher_; }
+  std::string trustOnlyCertificatesIn(const ArgPath& path) override {
+    if (::access(pathOf(path).c_str(), R_OK) != 0) return "cannot read " + argumentInGbk(pathOf(path));
+    fetcher_.trustOnlyCertificatesIn(pathOf(path));
+    return {};
+  }
   bool stopRequested() override { return interruptRequested(); }
   void sleepMs(unsigned ms) override {
     const timespec duration{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};

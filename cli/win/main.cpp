@@ -69,6 +69,9 @@ class WindowsPlatform final : public ToolPlatform {
   }
 
   PageFetcher& fetcher() override { return fetcher_; }
+  std::string trustOnlyCertificatesIn(const ArgPath&) override {
+    return "--cacert is not for Windows: there Windows' certificate store decides which servers are trusted";
+  }
   bool stopRequested() override { return consoleInterruptRequested(); }
   void sleepMs(unsigned ms) override { Sleep(ms); }
   std::uint64_t clockMs() override { return GetTickCount64(); }
