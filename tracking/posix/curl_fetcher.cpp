@@ -126,6 +126,10 @@ CurlFetcher::Step CurlFetcher::fetchOne(const std::string& url, std::uint64_t de
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
+  // Certificates come from one file only (the system bundle, or --cacert's file): libcurl then
+  // keeps the parsed store from one connection to the next instead of reading the file again
+  // for every query (about 35 ms a query with the system bundle, 2 ms with the store kept).
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kFetchAgent);
