@@ -31,6 +31,8 @@ struct CommandLine {
   std::string host;  // empty: the build's service host
   bool utf8 = false;
   bool quiet = false;
+  bool json = false;
+  unsigned timeoutMs = 60'000;  // the whole of one query, as in the window
 };
 
 struct ParsedCommandLine {
@@ -40,7 +42,8 @@ struct ParsedCommandLine {
 
 // Takes the arguments after the program name, converted to GBK. Options take
 // their value as the next argument, after "=" (long ones) or attached (short
-// ones: -i0.5); "--" ends the options.
+// ones: -i0.5); short options bundle (-qo FILE); "--" ends the options, and
+// "-" is standard input before and after it.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();
