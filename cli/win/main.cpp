@@ -93,7 +93,9 @@ class WindowsPlatform final : public ToolPlatform {
     writeConsoleText(STD_ERROR_HANDLE, line);
   }
   void clearProgress() override {
-    writeConsoleText(STD_ERROR_HANDLE, "\r" + std::string(progressWidth_, ' ') + "\r");
+    std::string blank = "\r";  // appended piece by piece: "literal" + std::string trips a false -Wrestrict in GCC 12
+    blank.append(progressWidth_, ' ').append("\r");
+    writeConsoleText(STD_ERROR_HANDLE, blank);
     progressWidth_ = 0;
   }
   void endProgress() override {
