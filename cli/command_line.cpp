@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "tracking/query_url.h"
+
 namespace quorvane::cli {
 namespace {
 
-enum class Option { Courier, Code, List, Output, History, Interval, Timeout, Host, Utf8, Json, Quiet, Help, Version };
+enum class Option { Courier, Code, List, Output, History, Interval, Timeout, Host, CaCert, Utf8, Json, Quiet, Help, Version };
 
 struct OptionName {
   Option option;
@@ -22,7 +24,7 @@ constexpr OptionName kOptions[] = {
     {Option::History, "--history", 0, false},  {Option::Interval, "--interval", 'i', true},
     {Option::Host, "--host", 0, true},         {Option::Utf8, "--utf8", 0, false},
     {Option::Quiet, "--quiet", 'q', false},    {Option::Help, "--help", 'h', false},
-    {Option::Version, "--version", 0, false},
+    {Option::Version, "--version", 0, false},  {Option::CaCert, "--cacert", 0, true},
     {Option::Json, "--json", 0, false},
     {Option::Timeout, "--timeout", 0, true},
 };
@@ -50,25 +52,6 @@ std::optional<unsigned> parseMilliseconds(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (ec != std::errc() || end != text.data() + text.size() || seconds > kMaxIntervalSeconds) return std::nullopt;
   return static_cast<unsigned>(std::lround(seconds * 1000));
-}
-
-bool isHostCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-}
-
-// HOST[:PORT]: a name or IPv4 address, and a port from 1 to 65535.
-bool isHostAndPort(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  const std::string_view host = text.substr(0, colon);
-  if (host.empty()) return false;
-  for (const char c : host) {
-    if (!isHostCharacter(c)) return false;
-  }
-  if (colon == std::string_view::npos) return true;
-  const std::string_view port = text.substr(colon + 1);
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-  return !port.empty() && ec == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
 }
 
 // Stores one option; returns what is wrong with it, empty if nothing.
@@ -108,8 +91,15 @@ std::string apply(const OptionName& option, std::string_view value, ArgPath valu
       line.json = true;
       break;
     case Option::Host:
-      if (!isHostAndPort(value)) return "--host wants HOST or HOST:PORT, not \"" + std::string(value) + "\"";
+      if (!isServiceAddress(value)) {
+        return "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT], not \"" + std::string(value) +
+               "\"";
+      }
       line.host = std::string(value);
+      break;
+    case Option::CaCert:
+      if (value.empty()) return "--cacert wants a file";
+      line.caFile = valuePlace;
       break;
     case Option::History:
       line.history = true;
@@ -218,7 +208,9 @@ std::string usageText() {
          "      --json              one JSON object per number and line (UTF-8), instead of text\n"
          "  -i, --interval SECONDS  wait this long between two queries (default 0; decimals allowed)\n"
          "      --timeout SECONDS   the longest one query may take (default 60)\n"
-         "      --host HOST[:PORT]  the tracking service (default: the one the build names)\n"
+         "      --host [https://]HOST[:PORT]\n"
+         "                          the tracking service (default: the one the build names)\n"
+         "      --cacert FILE       trust the certificates in FILE (PEM) instead of the system's\n"
          "      --utf8              input files and standard input are UTF-8, and so is the output\n"
          "  -q, --quiet             no progress on standard error\n"
          "  -h, --help              print this help\n"

@@ -28,7 +28,8 @@ struct CommandLine {
   std::vector<std::optional<ArgPath>> inputs;  // nullopt: standard input; none at all: standard input
   bool history = false;
   unsigned intervalMs = 0;
-  std::string host;  // empty: the build's service host
+  std::string host;               // empty: the build's service host
+  std::optional<ArgPath> caFile;  // the certificates to trust instead of the system's
   bool utf8 = false;
   bool quiet = false;
   bool json = false;

@@ -372,6 +372,12 @@ int runTool(const std::vector<std::string>& args, ToolPlatform& platform) {
         line.action == CommandLine::Action::Help ? usageText() : "quorvane-batch " QUORVANE_VERSION "\n";
     return platform.standardOutput().write(text) ? kEveryNumberAnswered : kCannotRun;
   }
+  if (line.caFile) {
+    if (const std::string problem = platform.trustOnlyCertificatesIn(*line.caFile); !problem.empty()) {
+      platform.writeError(std::string(kProgram) + problem + " (see quorvane-batch --help)");
+      return kCannotRun;
+    }
+  }
   return Tool(args, line, platform).run();
 }
 

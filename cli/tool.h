@@ -65,6 +65,9 @@ class ToolPlatform {
 
   // The fetcher, made with these limits at the first call.
   virtual PageFetcher& fetcher(const FetchLimits& limits) = 0;
+  // Makes the fetch trust only the certificates in the file at path (--cacert);
+  // returns why it cannot, empty when it does.
+  virtual std::string trustOnlyCertificatesIn(const ArgPath& path) = 0;
   // The signal that asked the run to stop (Ctrl+C and the console's events: SIGINT); 0 while none did.
   virtual int stopSignal() = 0;
   virtual void sleepMs(unsigned ms) = 0;

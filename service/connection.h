@@ -3,6 +3,8 @@
 // each as chooseReply and planDelivery say, and ends the connection as planned.
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <string>
 
 #include "service/bar_window.h"
 #include "service/connection_registry.h"
@@ -13,6 +15,8 @@ namespace quorvane::service {
 struct ServiceContext {
   const ParcelData& data;
   BarWindow& bar;
+  boost::asio::ssl::context* tls = nullptr;  // set: every connection is TLS with this certificate
+  std::string redirectOrigin;                // set ("https://HOST:PORT"): every request is sent there with a 302
 };
 
 // Returns with the socket closed (or reset); ticket no longer refers to it then.

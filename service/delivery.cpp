@@ -102,6 +102,16 @@ Delivery planDelivery(const Reply& reply, const ConnectionWish& wish) {
               .piecePause = reply.dripPace,
               .headAtOnce = true,
               .ending = Ending::kClose};
+    case Fault::kDripHead:
+      return {.head = head(body.size()),
+              .body = fullBody,
+              .pieceSize = 1,
+              .piecePause = reply.dripPace,
+              .statusLineAtOnce = true,
+              .ending = Ending::kClose};
+    case Fault::kStallBody:
+      return {
+          .head = head(body.size()), .body = cutBody(cutAfterMarker(body, reply.marker)), .ending = Ending::kHoldOpen};
     case Fault::kLateClose:
       return {.head = head(body.size()), .body = fullBody, .ending = wish.keepAlive ? asRequested : Ending::kCloseLate};
     default:

@@ -8,25 +8,17 @@ namespace {
 
 constexpr std::string_view kCourierCodePrefix = "fault-";
 
-constexpr std::array<std::pair<Fault, std::string_view>, 18> kFaultNames = {{
-    {Fault::kStatus500, "status-500"},
-    {Fault::kNoLength, "no-length"},
-    {Fault::kShortLength, "short-length"},
-    {Fault::kLongLength, "long-length"},
-    {Fault::kCutBody, "cut-body"},
-    {Fault::kCutInChar, "cut-in-char"},
-    {Fault::kResetBody, "reset-body"},
-    {Fault::kNotUtf8, "not-utf8"},
-    {Fault::kNoGbkChar, "no-gbk-char"},
-    {Fault::kNulBeforeMarker, "nul-before-marker"},
-    {Fault::kRedirect, "redirect"},
-    {Fault::kNeverAnswer, "never-answer"},
-    {Fault::kHugeBody, "huge-body"},
-    {Fault::kSlowChunks, "slow-chunks"},
-    {Fault::kEmptyReply, "empty-reply"},
-    {Fault::kEchoRequest, "echo-request"},
-    {Fault::kLateClose, "late-close"},
-    {Fault::kDrip, "drip"},
+constexpr std::array<std::pair<Fault, std::string_view>, 20> kFaultNames = {{
+    {Fault::kStatus500, "status-500"},     {Fault::kNoLength, "no-length"},
+    {Fault::kShortLength, "short-length"}, {Fault::kLongLength, "long-length"},
+    {Fault::kCutBody, "cut-body"},         {Fault::kCutInChar, "cut-in-char"},
+    {Fault::kResetBody, "reset-body"},     {Fault::kNotUtf8, "not-utf8"},
+    {Fault::kNoGbkChar, "no-gbk-char"},    {Fault::kNulBeforeMarker, "nul-before-marker"},
+    {Fault::kRedirect, "redirect"},        {Fault::kNeverAnswer, "never-answer"},
+    {Fault::kHugeBody, "huge-body"},       {Fault::kSlowChunks, "slow-chunks"},
+    {Fault::kEmptyReply, "empty-reply"},   {Fault::kEchoRequest, "echo-request"},
+    {Fault::kLateClose, "late-close"},     {Fault::kDrip, "drip"},
+    {Fault::kDripHead, "drip-head"},       {Fault::kStallBody, "stall-body"},
 }};
 
 }  // namespace

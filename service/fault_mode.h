@@ -22,7 +22,7 @@ enum class Fault {
   kNotUtf8,          // the known-result page with bytes that are not UTF-8 (GBK text, a lone 0xFF)
   kNoGbkChar,        // the normal page with a character outside GBK (U+1F4E6) in the headline
   kNulBeforeMarker,  // the no-information page with a NUL byte just before its marker
-  kRedirect,         // 302 to the same query without the fault
+  kRedirect,         // 302 to the same query without the fault, at the origin of the key "to" if given
   kNeverAnswer,      // the request is read, nothing is sent, the connection held open
   kHugeBody,         // 20 MiB body whose only marker lies after the first 17 MiB
   kSlowChunks,       // the normal answer sent in small pieces with pauses
@@ -30,6 +30,8 @@ enum class Fault {
   kEchoRequest,      // text/plain: the request line and headers as received
   kLateClose,        // the normal answer, then the connection closed only after a pause, as busy servers do
   kDrip,             // the head at once, then the body one byte at a time, a pause before each (key "pace")
+  kDripHead,         // the status line at once, then the rest of the head and the body one byte at a time (key "pace")
+  kStallBody,        // full Content-Length, the body up to just after its marker, then nothing more: held open
 };
 
 struct FaultChoice {

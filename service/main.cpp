@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <fstream>
@@ -60,6 +61,7 @@ struct Listener {
   ConnectionRegistry& registry;
   ConnectionThreads& threads;
   const ServiceContext& context;
+  std::size_t maxConnections;
 };
 
 void acceptNext(Listener& listener);
@@ -81,7 +83,11 @@ void acceptNext(Listener& listener) {
       acceptAfterPause(listener);
       return;
     }
-    if (auto ticket = listener.registry.enter(socket.native_handle())) {
+    // Past the cap the connection is closed unanswered, so clients that hold
+    // their connections cannot make the service start threads without end.
+    if (listener.threads.size() >= listener.maxConnections) {
+      complain("too many connections open; one closed unanswered");
+    } else if (auto ticket = listener.registry.enter(socket.native_handle())) {
       try {
         listener.threads.start([socket = std::move(socket), ticket = std::move(*ticket),
                                 &context = listener.context]() mutable { serveConnection(socket, ticket, context); });
@@ -91,6 +97,25 @@ void acceptNext(Listener& listener) {
     }
     acceptNext(listener);
   });
+}
+
+// TLS 1.2 and 1.3 only; OpenSSL's server-side session cache and tickets let
+// a returning client resume its session.
+std::optional<asio::ssl::context> makeTlsContext(const Options& options) {
+  try {
+    asio::ssl::context tls(asio::ssl::context::tls_server);
+    tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+    tls.use_certificate_chain_file(options.tlsCertFile);
+    tls.use_private_key_file(options.tlsKeyFile, asio::ssl::context::pem);
+    // One ticket per connection is enough for a client that resumes each time.
+    SSL_CTX_set_num_tickets(tls.native_handle(), 1);
+    return tls;
+  } catch (const boost::system::system_error& error) {
+    complain("cannot use the TLS certificate " + options.tlsCertFile + " and key " + options.tlsKeyFile + ": " +
+             error.what());
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -108,6 +133,8 @@ int main(int argc, char** argv) {
   const Options& options = parsed.options;
   const std::optional<ParcelData> data = loadParcelData(options.dataFile);
   if (!data) return 1;
+  std::optional<asio::ssl::context> tls;
+  if (!options.tlsCertFile.empty() && !(tls = makeTlsContext(options))) return 1;
 
   std::signal(SIGPIPE, SIG_IGN);  // a client gone mid-answer must fail the write, not end the service
   asio::io_context io;
@@ -118,27 +145,41 @@ int main(int argc, char** argv) {
     return 2;
   }
   tcp::acceptor acceptor(io);
-  const tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));
-  if (!startListening(acceptor, endpoint, ec)) {
-    complain("cannot listen on " + options.listenAddress + ":" + std::to_string(options.port) + ": " + ec.message());
-    return 1;
-  }
+  tcp::acceptor redirectAcceptor(io);
+  const auto listen = [&](tcp::acceptor& into, unsigned port) {
+    if (startListening(into, tcp::endpoint(address, static_cast<unsigned short>(port)), ec)) return true;
+    complain("cannot listen on " + options.listenAddress + ":" + std::to_string(port) + ": " + ec.message());
+    return false;
+  };
+  if (!listen(acceptor, options.port)) return 1;
+  if (options.redirectPort && !listen(redirectAcceptor, *options.redirectPort)) return 1;
 
   BarWindow bar(options.barLimit, std::chrono::seconds(options.barWindowSeconds));
   ConnectionRegistry registry;
   ConnectionThreads threads;
-  const ServiceContext context{*data, bar};
+  const tcp::endpoint bound = acceptor.local_endpoint();
+  const std::string boundText = bound.address().to_string() + ":" + std::to_string(bound.port());
+  const ServiceContext context{*data, bar, tls ? &*tls : nullptr, {}};
+  const ServiceContext redirectContext{*data, bar, nullptr, "https://" + boundText};
   asio::steady_timer retryTimer(io);
-  Listener listener{acceptor, retryTimer, registry, threads, context};
+  asio::steady_timer redirectRetryTimer(io);
+  Listener listener{acceptor, retryTimer, registry, threads, context, options.maxConnections};
+  Listener redirectListener{redirectAcceptor, redirectRetryTimer, registry,
+                            threads,          redirectContext,    options.maxConnections};
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code&, int) {
     acceptor.close();
+    redirectAcceptor.close();
     io.stop();
   });
   acceptNext(listener);
+  if (redirectAcceptor.is_open()) acceptNext(redirectListener);
 
-  const tcp::endpoint bound = acceptor.local_endpoint();
-  std::cout << "listening on " << bound.address().to_string() << ":" << bound.port() << std::endl;
+  std::cout << "listening on " << boundText << std::endl;
+  if (redirectAcceptor.is_open()) {
+    const tcp::endpoint plain = redirectAcceptor.local_endpoint();
+    std::cout << "redirecting on " << plain.address().to_string() << ":" << plain.port() << std::endl;
+  }
   io.run();
 
   if (!registry.shutdownAll(kShutdownGrace)) {

@@ -36,6 +36,18 @@ std::string applyOption(std::string_view name, std::string_view value, Options& 
     return {};
   }
   if (name == "--port") return number(options.port, 0, 65535);
+  if (name == "--tls-cert" || name == "--tls-key") {
+    if (value.empty()) return std::string(name) + " wants a file";
+    (name == "--tls-cert" ? options.tlsCertFile : options.tlsKeyFile) = value;
+    return {};
+  }
+  if (name == "--redirect-port") {
+    unsigned port = 0;
+    const std::string problem = number(port, 0, 65535);
+    if (problem.empty()) options.redirectPort = port;
+    return problem;
+  }
+  if (name == "--max-connections") return number(options.maxConnections, 1, 100000);
   if (name == "--bar-limit") return number(options.barLimit, 0, 1000000);
   if (name == "--bar-window") return number(options.barWindowSeconds, 1, 86400);
   return "unknown option " + std::string(name);
@@ -68,6 +80,13 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
     }
     parsed.error = applyOption(name, value, parsed.options);
   }
+  const Options& options = parsed.options;
+  if (parsed.error.empty() && options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
+    parsed.error = "--tls-cert and --tls-key go together";
+  }
+  if (parsed.error.empty() && options.redirectPort && options.tlsCertFile.empty()) {
+    parsed.error = "--redirect-port needs --tls-cert and --tls-key";
+  }
   return parsed;
 }
 
@@ -90,9 +109,17 @@ std::string optionsHelp() {
          "  --bar-window SECONDS length of the sliding window (default " +
          std::to_string(defaults.barWindowSeconds) +
          ")\n"
+         "  --tls-cert FILE      serve TLS (1.2 and 1.3) with this certificate chain (PEM)...\n"
+         "  --tls-key FILE       ...and this private key (PEM)\n"
+         "  --redirect-port N    with TLS: also listen on this plain port, 0 picks a free one, and\n"
+         "                       redirect every request there to the TLS port\n"
+         "  --max-connections N  connections served at once; more are closed unanswered (default " +
+         std::to_string(defaults.maxConnections) +
+         ")\n"
          "  --help               print this help\n"
          "\n"
-         "Prints \"listening on ADDR:PORT\" once it accepts connections; one log line per request on stderr.\n"
+         "Prints \"listening on ADDR:PORT\" once it accepts connections (then \"redirecting on ADDR:PORT\" for\n"
+         "--redirect-port); one log line per request on stderr.\n"
          "A query selects a fault mode with fault=NAME or id=fault-NAME, NAME one of:\n  " +
          faultNameList() + "\n";
 }

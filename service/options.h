@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quorvane-service.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ struct Options {
   std::string dataFile;    // default: the repository's demo/parcels.txt
   unsigned barLimit = 30;  // 0 turns barring off
   unsigned barWindowSeconds = 60;
+  std::string tlsCertFile;  // with tlsKeyFile: the port speaks TLS with this certificate chain (PEM)
+  std::string tlsKeyFile;
+  std::optional<unsigned> redirectPort;  // with TLS: a plain port that redirects every request to the TLS one
+  unsigned maxConnections = 64;          // served at once; more are closed unanswered
 };
 
 struct ParsedOptions {

@@ -72,10 +72,14 @@ std::string knownPageWithHeadlinePrefix(const ParcelData& data, const PageChoice
   return renderKnownPage(parcel, findCourier(data, parcel.courierCode));
 }
 
-// The same target with every "fault" pair left out.
+// The same target with every "fault" and "to" pair left out, at the origin
+// that "to" names (http://HOST:PORT or https://HOST:PORT), or at none.
 std::string targetWithoutFault(RequestTarget target) {
-  std::erase_if(target.query, [](const QueryPair& pair) { return pair.key == "fault"; });
-  return formatRequestTarget(target);
+  const std::string* to = findQueryValue(target, "to");
+  const bool toOrigin = to && (to->starts_with("http://") || to->starts_with("https://"));
+  std::string origin = toOrigin ? *to : std::string();
+  std::erase_if(target.query, [](const QueryPair& pair) { return pair.key == "fault" || pair.key == "to"; });
+  return origin + formatRequestTarget(target);
 }
 
 // The same target with the first "id" pair naming courierCode instead.
@@ -141,6 +145,7 @@ Reply chooseReply(const ParcelData& data, BarWindow& bar, const IncomingRequest&
       reply.label = "echo";
       break;
     case Fault::kDrip:
+    case Fault::kDripHead:
       reply.dripPace = dripPaceOf(target);
       break;
     case Fault::kRedirect:

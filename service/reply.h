@@ -31,7 +31,7 @@ struct Reply {
   std::optional<Fault> fault;     // the fault mode in effect
   std::optional<std::string> id;  // decoded query values, for the log
   std::optional<std::string> postid;
-  std::chrono::milliseconds dripPace{0};  // of the drip fault: the pause before each byte of the body
+  std::chrono::milliseconds dripPace{0};  // of the drip faults: the pause before each byte dripped
 };
 
 // The drip's pace: the key "pace" in milliseconds, from 1 to kMaxDripPace

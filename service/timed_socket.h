@@ -9,11 +9,16 @@
 #include <boost/system/error_code.hpp>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 namespace quorvane::service {
 
 class TimedSocket {
  public:
+  // What a TLS stream layered on this one needs to know of the socket below.
+  using lowest_layer_type = boost::asio::ip::tcp::socket::lowest_layer_type;
+  using executor_type = boost::asio::ip::tcp::socket::executor_type;
+
   TimedSocket(boost::asio::ip::tcp::socket& socket, std::chrono::milliseconds timeout)
       : socket_(socket), timeout_(timeout) {
     boost::system::error_code ignored;
@@ -21,6 +26,12 @@ class TimedSocket {
   }
 
   void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  // An end that no read or write runs past, however the peer paces its bytes;
+  // nullopt: each call has only its own timeout.
+  void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
+
+  lowest_layer_type& lowest_layer() { return socket_.lowest_layer(); }
+  executor_type get_executor() { return socket_.get_executor(); }
 
   template <class MutableBuffers>
   std::size_t read_some(const MutableBuffers& buffers, boost::system::error_code& ec) {
@@ -52,7 +63,8 @@ class TimedSocket {
   // Tries the operation; while it would block, waits for readiness within the timeout.
   template <class Operation>
   std::size_t retryWhenReady(short events, boost::system::error_code& ec, Operation operation) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    auto deadline = std::chrono::steady_clock::now() + timeout_;
+    if (deadline_ && *deadline_ < deadline) deadline = *deadline_;
     for (;;) {
       const std::size_t n = operation();
       if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again) return n;
@@ -68,6 +80,7 @@ class TimedSocket {
 
   boost::asio::ip::tcp::socket& socket_;
   std::chrono::milliseconds timeout_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace quorvane::service

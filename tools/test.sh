@@ -18,13 +18,23 @@ echo "== fuzz targets, 20 s each"
 echo "== windows build"
 # Its own port, so a demo started with tools/run.sh never stands in the way.
 test_port=${QUORVANE_TEST_PORT:-18370}
-if port_answers "$test_port"; then
-  echo "error: port $test_port on 127.0.0.1 is in use; the Windows tests start their tracking service there." >&2
-  echo "       Free it, or choose another port with QUORVANE_TEST_PORT." >&2
-  exit 1
-fi
+tls_port=$((test_port + 1000))  # the TLS service that an https build of the window asks
+for port in "$test_port" "$tls_port"; do
+  if port_answers "$port"; then
+    echo "error: port $port on 127.0.0.1 is in use; the Windows tests start their tracking services on $test_port and $tls_port." >&2
+    echo "       Free it, or choose other ports with QUORVANE_TEST_PORT." >&2
+    exit 1
+  fi
+done
+# The window once more, built for the https service the tests start 1000 ports above.
+https_build=$repo/build/windows-https
+cmake -S "$repo" -B "$https_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
+  -DQUORVANE_SERVICE_HOST="https://127.0.0.1:$tls_port" >/dev/null
+cmake --build "$https_build" -j "$jobs" --target quorvane
 windows_build "$repo/build/windows-test" "127.0.0.1:$test_port" \
-  -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service"
+  -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service" \
+  -DQUORVANE_HTTPS_EXE="$https_build/app/quorvane.exe"
 
 echo "== windows tests under wine"
 run_in_wine_session ctest --test-dir "$repo/build/windows-test" --output-on-failure -j 2

@@ -3,16 +3,31 @@
 #include <charconv>
 
 namespace quorvane {
+namespace {
 
-std::optional<UrlParts> splitHttpUrl(std::string_view url) {
+constexpr std::string_view kPlainScheme = "http://";
+constexpr std::string_view kSecureScheme = "https://";
+constexpr unsigned short kPlainPort = 80;
+constexpr unsigned short kSecurePort = 443;
+
+}  // namespace
+
+std::optional<UrlParts> splitUrl(std::string_view url) {
   url = url.substr(0, url.find('#'));
-  constexpr std::string_view kScheme = "http://";
-  if (url.substr(0, kScheme.size()) != kScheme) return std::nullopt;
-  url.remove_prefix(kScheme.size());
+  UrlParts parts;
+  if (url.starts_with(kSecureScheme)) {
+    parts.secure = true;
+    parts.port = kSecurePort;
+    url.remove_prefix(kSecureScheme.size());
+  } else if (url.starts_with(kPlainScheme)) {
+    parts.port = kPlainPort;
+    url.remove_prefix(kPlainScheme.size());
+  } else {
+    return std::nullopt;
+  }
 
   const std::size_t slash = url.find('/');
   std::string_view authority = url.substr(0, slash);
-  UrlParts parts;
   parts.object = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
 
   if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
@@ -28,6 +43,13 @@ std::optional<UrlParts> splitHttpUrl(std::string_view url) {
   if (authority.empty()) return std::nullopt;
   parts.host = std::string(authority);
   return parts;
+}
+
+std::string originOf(const UrlParts& parts) {
+  std::string origin(parts.secure ? kSecureScheme : kPlainScheme);
+  origin += parts.host;
+  if (parts.port != (parts.secure ? kSecurePort : kPlainPort)) origin += ":" + std::to_string(parts.port);
+  return origin;
 }
 
 }  // namespace quorvane

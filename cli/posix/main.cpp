@@ -137,8 +137,16 @@ class PosixPlatform final : public ToolPlatform {
   void endProgress() override { error_.write("\n"); }
 
   PageFetcher& fetcher(const FetchLimits& limits) override {
-    if (!fetcher_) fetcher_.emplace(limits, [] { return stopSignalNumber != 0; });
+    if (!fetcher_) {
+      fetcher_.emplace(limits, [] { return stopSignalNumber != 0; });
+      if (caFile_) fetcher_->trustOnlyCertificatesIn(*caFile_);
+    }
     return *fetcher_;
+  }
+  std::string trustOnlyCertificatesIn(const ArgPath& path) override {
+    if (::access(pathOf(path).c_str(), R_OK) != 0) return "cannot read " + argumentInGbk(pathOf(path));
+    caFile_ = pathOf(path);
+    return {};
   }
   int stopSignal() override { return stopSignalNumber; }
   void sleepMs(unsigned ms) override {
@@ -156,6 +164,7 @@ class PosixPlatform final : public ToolPlatform {
 
   const std::vector<std::string>& args_;  // as given, in the locale's encoding
   std::optional<CurlFetcher> fetcher_;
+  std::optional<std::string> caFile_;  // --cacert, for the fetcher once it is made
   FdSink standardOutput_{STDOUT_FILENO};
   FdSink error_{STDERR_FILENO};
 };

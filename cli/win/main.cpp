@@ -104,8 +104,11 @@ class WindowsPlatform final : public ToolPlatform {
   }
 
   PageFetcher& fetcher(const FetchLimits& limits) override {
-    if (!fetcher_) fetcher_.emplace(limits);
+    if (!fetcher_) fetcher_.emplace(limits, [] { return consoleStopRequested(); });
     return *fetcher_;
+  }
+  std::string trustOnlyCertificatesIn(const ArgPath&) override {
+    return "--cacert is not for Windows: there Windows' certificate store decides which servers are trusted";
   }
   // Every console event stands for Ctrl+C's SIGINT: the run ends with 130.
   int stopSignal() override { return consoleStopRequested() ? SIGINT : 0; }

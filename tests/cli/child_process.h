@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,13 @@ inline std::string readFile(const std::string& path) {
 
 inline void writeFile(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Fetches in this process go to loopback directly, whatever proxy the environment names.
+inline void clearProxies() {
+  for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    ::unsetenv(name);
+  }
 }
 
 // A child process, killed when dropped if it is still running. Its standard
@@ -133,19 +141,21 @@ class ChildProcess {
 };
 
 // The stand-in service with the demo parcels on a free port of 127.0.0.1,
-// barring switched off unless the arguments say otherwise.
+// barring switched off unless the arguments say otherwise; its request log
+// (standard error) goes to logPath.
 class ServiceProcess {
  public:
-  explicit ServiceProcess(std::vector<std::string> extraArgs = {"--bar-limit", "0"})
-      : process_(serviceArgs(std::move(extraArgs)), {}) {
-    const std::string line = process_.readOutputLine();
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (!line.starts_with(prefix)) throw std::runtime_error("the service did not start: \"" + line + "\"");
-    host_ = line.substr(prefix.size() - std::string("127.0.0.1:").size());
+  explicit ServiceProcess(std::vector<std::string> extraArgs = {"--bar-limit", "0"},
+                          const std::string& logPath = "/dev/null")
+      : process_(serviceArgs(std::move(extraArgs)), logTo(logPath)) {
+    host_ = boundHost("listening on ");
   }
 
   // "127.0.0.1:PORT"
   const std::string& host() const { return host_; }
+
+  // The plain port of --redirect-port, "127.0.0.1:PORT"; read once, after the start.
+  std::string redirectHost() { return boundHost("redirecting on "); }
 
  private:
   static std::vector<std::string> serviceArgs(std::vector<std::string> extraArgs) {
@@ -153,6 +163,19 @@ class ServiceProcess {
         QUORVANE_SERVICE_EXE, "--listen", "127.0.0.1", "--port", "0", "--data", QUORVANE_DEMO_DIR "/parcels.txt"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return args;
+  }
+
+  static ChildProcess::Streams logTo(const std::string& logPath) {
+    ChildProcess::Streams streams;
+    streams.err = logPath;
+    return streams;
+  }
+
+  std::string boundHost(const std::string& what) {
+    const std::string line = process_.readOutputLine();
+    const std::string prefix = what + "127.0.0.1:";
+    if (!line.starts_with(prefix)) throw std::runtime_error("the service did not start: \"" + line + "\"");
+    return line.substr(what.size());
   }
 
   ChildProcess process_;

@@ -42,6 +42,14 @@ TEST(CommandLine, BundledShortOptionsJsonTimeoutAndStandardInputAfterTheOptionsE
   EXPECT_EQ(parseCommandLine({"--code", "x"}).commandLine.timeoutMs, 60'000u) << "the window's deadline";
 }
 
+TEST(CommandLine, AnHttpsServiceAndTheCertificatesToTrust) {
+  const ParsedCommandLine parsed =
+      parseCommandLine({"--code", "x", "--host", "https://127.0.0.1:8443", "--cacert=ca.pem", "a.txt"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.commandLine.host, "https://127.0.0.1:8443");
+  EXPECT_EQ(parsed.commandLine.caFile, (ArgPath{4, 9}));
+}
+
 TEST(CommandLine, IntervalsInSecondsWithDecimals) {
   const std::pair<const char*, unsigned> cases[] = {
       {"0", 0}, {"2", 2000}, {"0.5", 500}, {"1.0005", 1001}, {".25", 250}};
@@ -64,6 +72,9 @@ TEST(CommandLine, UsageErrors) {
       {{"--code", "x", "--host", "a:65536"}, "--host wants"},
       {{"--code", "x", "--host", "a@b"}, "--host wants"},
       {{"--code", "x", "--host", "a:80/x"}, "--host wants"},
+      {{"--code", "x", "--host", "https://"}, "--host wants"},
+      {{"--code", "x", "--host", "ftp://a"}, "--host wants"},
+      {{"--code", "x", "--cacert", ""}, "--cacert wants a file"},
       {{"--code", "x", "--quiet=yes"}, "--quiet takes no value"},
       {{"--code", "x", "-x"}, "unknown option -x"},
       {{"--code", "x", "-qx"}, "unknown option -x in -qx"},

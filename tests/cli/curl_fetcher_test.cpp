@@ -31,6 +31,7 @@ class CurlFetch : public ::testing::Test {
     if (!fault.empty()) url += "&fault=" + std::string(fault);
     return url;
   }
+  static void SetUpTestSuite() { test::clearProxies(); }
   static test::ServiceProcess& service() {
     static test::ServiceProcess shared;
     return shared;

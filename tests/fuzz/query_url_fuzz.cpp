@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string url = buildQueryUrl(code, number);
   for (const char c : url) require(c > 0x20 && c < 0x7F);
-  const std::string prefix = "http://" + std::string(serviceHost()) + "/wap_result.jsp?";
+  const std::string prefix = serviceOrigin(serviceHost()) + "/wap_result.jsp?";
   require(url.starts_with(prefix));
   const std::vector<std::string_view> pairs = split(std::string_view(url).substr(prefix.size()), '&');
   require(pairs.size() == 5);

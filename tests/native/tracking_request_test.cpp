@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tracking/query_url.h"
+#include "tracking/redirects.h"
 #include "tracking/tracking_number.h"
 #include "tracking/url_parts.h"
 #include "ui/app_state.h"
@@ -10,7 +11,7 @@
 namespace quorvane {
 namespace {
 
-const std::string kPrefix = "http://" + std::string(serviceHost()) + "/wap_result.jsp?rand=20120517&id=";
+const std::string kPrefix = serviceOrigin(serviceHost()) + "/wap_result.jsp?rand=20120517&id=";
 
 TEST(QueryUrl, PiecesInOrderWithFixedKeys) {
   EXPECT_EQ(buildQueryUrl("abc", "AB123"), kPrefix + "abc&fromWeb=null&&postid=AB123");
@@ -20,6 +21,36 @@ TEST(QueryUrl, PiecesInOrderWithFixedKeys) {
 TEST(QueryUrl, AnotherHostChangesOnlyTheHost) {
   EXPECT_EQ(buildQueryUrl("example.com:8080", "c d", "A#1"),
             "http://example.com:8080/wap_result.jsp?rand=20120517&id=c%20d&fromWeb=null&&postid=A%231");
+}
+
+TEST(QueryUrl, TheServiceAddressCarriesItsScheme) {
+  struct Case {
+    std::string_view address;
+    std::string_view origin;  // empty: not a service address
+  } const cases[] = {
+      {"example.com:8080", "http://example.com:8080"},
+      {"example.com", "http://example.com"},
+      {"http://127.0.0.1:8370", "http://127.0.0.1:8370"},
+      {"https://tracking.example.com", "https://tracking.example.com"},
+      {"https://127.0.0.1:8443", "https://127.0.0.1:8443"},
+      {"https://", ""},
+      {"ftp://example.com", ""},
+      {"https://https://example.com", ""},
+      {"https://example.com/", ""},
+      {"https://example.com:0", ""},
+      {"example.com:65536", ""},
+      {"a@b", ""},
+      {"", ""},
+  };
+  for (const auto& [address, origin] : cases) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(isServiceAddress(address), !origin.empty());
+    if (!origin.empty()) {
+      EXPECT_EQ(buildQueryUrl(address, "c", "N1"),
+                std::string(origin) + "/wap_result.jsp?rand=20120517&id=c&fromWeb=null&&postid=N1");
+    }
+  }
+  EXPECT_TRUE(isServiceAddress(serviceHost()));
 }
 
 TEST(QueryUrl, EncodesEveryByteOutsideTheUnreservedSet) {
@@ -46,11 +77,14 @@ TEST(UrlParts, SplitsHostPortAndObject) {
     std::string_view url;
     std::optional<UrlParts> parts;
   } const cases[] = {
-      {"http://127.0.0.1:8370/wap_result.jsp?a=1&&b=2", UrlParts{"127.0.0.1", 8370, "/wap_result.jsp?a=1&&b=2"}},
-      {"http://example.test/x y", UrlParts{"example.test", 80, "/x y"}},
-      {"http://example.test", UrlParts{"example.test", 80, "/"}},
-      {"http://h/a#frag#more", UrlParts{"h", 80, "/a"}},
-      {"https://h/a", std::nullopt},
+      {"http://127.0.0.1:8370/wap_result.jsp?a=1&&b=2", UrlParts{false, "127.0.0.1", 8370, "/wap_result.jsp?a=1&&b=2"}},
+      {"http://example.test/x y", UrlParts{false, "example.test", 80, "/x y"}},
+      {"http://example.test", UrlParts{false, "example.test", 80, "/"}},
+      {"http://h/a#frag#more", UrlParts{false, "h", 80, "/a"}},
+      {"https://h/a", UrlParts{true, "h", 443, "/a"}},
+      {"https://h:8443", UrlParts{true, "h", 8443, "/"}},
+      {"HTTP://h/a", std::nullopt},
+      {"ftp://h/a", std::nullopt},
       {"http://:80/a", std::nullopt},
       {"http://h:0/a", std::nullopt},
       {"http://h:99999/a", std::nullopt},
@@ -59,12 +93,43 @@ TEST(UrlParts, SplitsHostPortAndObject) {
   };
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);
-    const std::optional<UrlParts> parts = splitHttpUrl(url);
+    const std::optional<UrlParts> parts = splitUrl(url);
     ASSERT_EQ(parts.has_value(), expected.has_value());
     if (!parts) continue;
+    EXPECT_EQ(parts->secure, expected->secure);
     EXPECT_EQ(parts->host, expected->host);
     EXPECT_EQ(parts->port, expected->port);
     EXPECT_EQ(parts->object, expected->object);
+  }
+}
+
+// A redirect keeps its scheme or goes up to https, never down: the number is in every URL.
+TEST(Redirects, ResolvedAgainstTheUrlTheyCameFromAndNeverDownToPlainHttp) {
+  struct Case {
+    std::string_view from;
+    std::string_view location;
+    std::optional<std::string_view> target;
+  } const cases[] = {
+      {"http://h:81/a/b?x=1", "https://h:8443/c?y=2", "https://h:8443/c?y=2"},
+      {"http://h:81/a/b?x=1", "HTTPS://h/c", "https://h/c"},
+      {"http://h:81/a/b?x=1", "http://other/c", "http://other/c"},
+      {"http://h:81/a/b?x=1", "/c?y=2", "http://h:81/c?y=2"},
+      {"http://h:81/a/b?x=1", "c?y=2", "http://h:81/a/c?y=2"},
+      {"http://h:81/a/b?x=1", "?y=2", "http://h:81/a/b?y=2"},
+      {"http://h:81/a/b?x=1", " //other:82/c ", "http://other:82/c"},
+      {"https://h/a/b", "/c", "https://h/c"},
+      {"https://h:8443/a", "c", "https://h:8443/c"},
+      {"https://h/a", "//other/c", "https://other/c"},
+      {"https://h/a", "https://other/c", "https://other/c"},
+      {"https://h/a", "http://h/a", std::nullopt},
+      {"https://h/a", "HTTP://h/a", std::nullopt},
+      {"http://h/a", "ftp://h/a", std::nullopt},
+      {"http://h/a", "javascript:alert(1)", std::nullopt},
+      {"not a url", "/c", std::nullopt},
+  };
+  for (const auto& [from, location, target] : cases) {
+    SCOPED_TRACE(std::string(from) + " -> " + std::string(location));
+    EXPECT_EQ(redirectTarget(from, location), target ? std::optional<std::string>(*target) : std::nullopt);
   }
 }
 

@@ -84,6 +84,8 @@ TEST(Delivery, ByteLevelFaults) {
       {Fault::kSlowChunks, Announced::kFull, Sent::kAll, Ending::kAwaitNextRequest},
       {Fault::kLateClose, Announced::kFull, Sent::kAll, Ending::kAwaitNextRequest},
       {Fault::kDrip, Announced::kFull, Sent::kAll, Ending::kClose},
+      {Fault::kDripHead, Announced::kFull, Sent::kAll, Ending::kClose},
+      {Fault::kStallBody, Announced::kFull, Sent::kToMarkerEnd, Ending::kHoldOpen},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault ? faultName(*c.fault) : "none");
@@ -150,6 +152,15 @@ TEST(Delivery, DripSendsTheHeadWholeThenTheBodyByteByByteAtItsPace) {
   EXPECT_EQ(delivery.pieceSize, 1u);
   EXPECT_EQ(delivery.piecePause, std::chrono::milliseconds(250));
   EXPECT_FALSE(planDelivery(knownReply(Fault::kSlowChunks), {false, false}).headAtOnce);
+}
+
+TEST(Delivery, DripHeadSendsTheStatusLineWholeThenEveryOtherByteAtItsPace) {
+  Reply reply = knownReply(Fault::kDripHead);
+  reply.dripPace = std::chrono::milliseconds(250);
+  const Delivery delivery = planDelivery(reply, {true, false});
+  EXPECT_TRUE(delivery.statusLineAtOnce);
+  EXPECT_EQ(delivery.pieceSize, 1u);
+  EXPECT_EQ(delivery.piecePause, std::chrono::milliseconds(250));
 }
 
 }  // namespace

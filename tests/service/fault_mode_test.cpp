@@ -47,7 +47,7 @@ TEST(FaultMode, EveryListedNameSelectsADistinctFault) {
     EXPECT_EQ(faultName(*fault), name);
     EXPECT_TRUE(seen.insert(*fault).second) << name;
   }
-  EXPECT_EQ(seen.size(), 18u);
+  EXPECT_EQ(seen.size(), 20u);
 }
 
 }  // namespace

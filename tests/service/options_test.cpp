@@ -48,6 +48,10 @@ TEST(Options, RejectsBadCommandLines) {
       {{"--port"}, "--port wants a value"},
       {{"--verbose", "1"}, "unknown option --verbose"},
       {{"extra"}, "unexpected argument extra"},
+      {{"--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", "k.pem"}, "--tls-cert and --tls-key go together"},
+      {{"--redirect-port", "0"}, "--redirect-port needs --tls-cert and --tls-key"},
+      {{"--max-connections", "0"}, "--max-connections wants a whole number from 1 to 100000"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.front();
 }

@@ -134,6 +134,9 @@ TEST_F(ReplyTest, Redirects) {
        "/wap_result.jsp?rand=1&id=xjkd&fromWeb=null&&postid=XJ1000000001"},
       {"/wap_result.jsp?rand=1&id=fault-redirect&fromWeb=null&&postid=YD20241100001", 302,
        "/wap_result.jsp?rand=1&id=ydsy&fromWeb=null&&postid=YD20241100001"},
+      // Another origin, for a client's redirect from https to plain http.
+      {"/wap_result.jsp?rand=1&fault=redirect&to=http://127.0.0.1:9&id=xjkd&postid=XJ1000000001", 302,
+       "http://127.0.0.1:9/wap_result.jsp?rand=1&id=xjkd&postid=XJ1000000001"},
       // Nowhere to send an unknown number: its plain page.
       {"/wap_result.jsp?rand=1&id=fault-redirect&fromWeb=null&&postid=XJ1999999999", 200, ""},
   };

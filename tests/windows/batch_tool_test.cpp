@@ -136,6 +136,15 @@ TEST_F(BatchToolExe, UnknownCourierIsNamedInGbkOnStandardError) {
   EXPECT_NE(result.err.find("no courier named \"无此快递\""), std::string::npos) << result.err;
 }
 
+// On Windows the certificate store decides which servers are trusted: --cacert is a usage error.
+TEST_F(BatchToolExe, CacertIsRefusedOnWindows) {
+  writeFile(dir / "ca.pem", "");
+  const ToolRun result = run(L"-q --code xjkd --cacert ca.pem", "XJ1000000001\r\n");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Windows' certificate store decides"), std::string::npos) << result.err;
+}
+
 TEST_F(BatchToolExe, AFailedQuerySetsExitStatusOne) {
   const ToolRun result = run(L"-q --code fault-empty-reply", "XJ1000000001\r\n");
   EXPECT_EQ(result.exitCode, 1);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts or stops the stand-in tracking service for the Windows tests, on
-# loopback, with barring off. Usage: service-fixture.sh start|stop SERVICE PORT RUNDIR
+# loopback, with barring off. Usage: service-fixture.sh start|stop SERVICE PORT RUNDIR [SERVICE OPTIONS...]
 # Only the process this script started is ever signalled: the pid file's
 # process must still be running the service binary.
 set -euo pipefail
 action=$1 service=$2 port=$3 rundir=$4
+shift 4
 pidfile=$rundir/service.pid
 mkdir -p "$rundir"
 
@@ -29,7 +30,7 @@ case $action in
   start)
     stop
     [ -x "$service" ] || { echo "no service binary: $service" >&2; exit 1; }
-    "$service" --listen 127.0.0.1 --port "$port" --bar-limit 0 >"$rundir/stdout.log" 2>"$rundir/requests.log" &
+    "$service" --listen 127.0.0.1 --port "$port" --bar-limit 0 "$@" >"$rundir/stdout.log" 2>"$rundir/requests.log" &
     echo $! >"$pidfile"
     for _ in $(seq 100); do
       grep -q '^listening on' "$rundir/stdout.log" 2>/dev/null && exit 0
@@ -39,5 +40,5 @@ case $action in
     echo "service did not start on port $port" >&2; cat "$rundir/requests.log" >&2 || true
     stop; exit 1 ;;
   stop) stop ;;
-  *) echo "usage: $0 start|stop SERVICE PORT RUNDIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop SERVICE PORT RUNDIR [SERVICE OPTIONS...]" >&2; exit 2 ;;
 esac
