@@ -126,7 +126,8 @@ TEST_F(BatchToolExe, FilesWithChineseNamesInAndOut) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "");
   const std::string written = readFile(dir / L"结果.txt");
-  EXPECT_EQ(written.substr(0, written.find("\r\n  2024-11-08 12:29:38\r\n")), "XJ1000000001  " + kScanned) << written;
+  EXPECT_EQ(written.substr(0, written.find("\r\n")), "XJ1000000001  " + kScanned) << written;
+  EXPECT_NE(written.find("\r\n  2024-11-08 12:29:38\r\n"), std::string::npos) << written;
 }
 
 TEST_F(BatchToolExe, UnknownCourierIsNamedInGbkOnStandardError) {
@@ -149,6 +150,87 @@ TEST_F(BatchToolExe, AFailedQuerySetsExitStatusOne) {
   const ToolRun result = run(L"-q --code fault-empty-reply", "XJ1000000001\r\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "XJ1000000001  " + std::string(status::kQueryFailed) + "\r\n");
+}
+
+TEST_F(BatchToolExe, OutputToTheNulDeviceIsWrittenStraightThrough) {
+  const ToolRun result = run(L"-q --code xjkd -o NUL", "XJ1000000001\r\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3)
+      << "infor.ini, stdout and stderr: no file named NUL, no temporary file";
+}
+
+// A console of this process's own, which the program started below shares.
+class BatchToolOnAConsole : public BatchToolExe {
+ protected:
+  void SetUp() override {
+    BatchToolExe::SetUp();
+    hadConsole_ = GetConsoleWindow() != nullptr || !AllocConsole();
+  }
+  void TearDown() override {
+    if (!hadConsole_) FreeConsole();
+    BatchToolExe::TearDown();
+  }
+
+  // Starts the program in a process group of its own on this console, its
+  // standard error in a file, its standard output on the console unless a file is named.
+  PROCESS_INFORMATION start(const std::wstring& args, bool outputToConsole) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+    startup.hStdOutput = outputToConsole ? GetStdHandle(STD_OUTPUT_HANDLE) : inheritableFile(dir / "stdout");
+    startup.hStdError = inheritableFile(dir / "stderr");
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + batchToolPath() + L"\" " + args;
+    EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                               dir.wstring().c_str(), &startup, &process))
+        << GetLastError();
+    CloseHandle(startup.hStdInput);
+    if (!outputToConsole) CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    CloseHandle(process.hThread);
+    return process;
+  }
+
+  bool hadConsole_ = true;
+};
+
+// Needs the WinINet fetch to end a fetch in flight within a second once its cancel test says so.
+TEST_F(BatchToolOnAConsole, CtrlBreakStopsAFetchThatNeverAnswersWithinASecond) {
+  writeFile(dir / "numbers.txt", "XJ1000000001\r\nXJ1000000002 second\r\n");
+  PROCESS_INFORMATION process = start(L"-q --code fault-never-answer -o out.txt numbers.txt", false);
+  // Long enough for the first query to be under way; were it not yet, the stop still comes before it.
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 2000), static_cast<DWORD>(WAIT_TIMEOUT)) << "still waiting for its answer";
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId)) << GetLastError();
+  const ULONGLONG sent = GetTickCount64();
+  const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+  const ULONGLONG elapsed = GetTickCount64() - sent;
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  EXPECT_LE(elapsed, 1000u);
+  EXPECT_EQ(code, 130u);
+  EXPECT_EQ(readFile(dir / "out.txt"), "XJ1000000001\r\nXJ1000000002 second\r\n") << "every number, none queried";
+  EXPECT_NE(readFile(dir / "stderr").find("stopped; 2 numbers not queried"), std::string::npos) << readFile(dir / "stderr");
+}
+
+TEST_F(BatchToolOnAConsole, ResultsShownOnTheConsoleInItsOwnCharacters) {
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &before));
+  writeFile(dir / "numbers.txt", "XJ1000000001\r\n");
+  PROCESS_INFORMATION process = start(L"-q --code xjkd numbers.txt", true);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  CloseHandle(process.hProcess);
+  // The line the result was written on, read back from the console's screen buffer.
+  std::wstring line(80, L' ');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                                          {0, before.dwCursorPosition.Y}, &read));
+  line.resize(read);
+  EXPECT_EQ(line.substr(0, line.find_last_not_of(L' ') + 1), L"XJ1000000001  已扫描");
 }
 
 }  // namespace
