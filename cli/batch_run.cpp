@@ -24,7 +24,8 @@ void stopEarly(RunEnd end, RunHooks& hooks, RunState& state) {
 }
 
 // Checks and queries one number and writes its lines, unless the run stops before they are written.
-void runNumber(const RunSettings& settings, PageFetcher& fetcher, std::string_view number, ByteSink& output, RunHooks& hooks, RunState& state) {
+void runNumber(const RunSettings& settings, PageFetcher& fetcher, std::string_view number, ByteSink& output,
+               RunHooks& hooks, RunState& state) {
   HistoryEntries history;
   StatusText status = status::kBadNumber;
   // A number that fails the form check is never sent, as in the window.

@@ -53,11 +53,11 @@ struct InputPlace {
 struct RunState {
   Tally tally;
   RunEnd end = RunEnd::Running;
-  std::size_t input = 0;   // the input being read
-  std::size_t queries = 0;  // queries sent to the service
+  std::size_t input = 0;                          // the input being read
+  std::size_t queries = 0;                        // queries sent to the service
   FetchFailure lastFailure = FetchFailure::None;  // the last cause a failed query's fetch saw
-  std::size_t unqueried = 0;                     // numbers left unqueried once the run stopped early
-  InputPlace firstUnqueried;                     // where they begin
+  std::size_t unqueried = 0;                      // numbers left unqueried once the run stopped early
+  InputPlace firstUnqueried;                      // where they begin
 };
 
 // Reads the lines of one input and writes their lines to output; returns the

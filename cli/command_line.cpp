@@ -9,7 +9,22 @@
 namespace quorvane::cli {
 namespace {
 
-enum class Option { Courier, Code, List, Output, History, Interval, Timeout, Host, CaCert, Utf8, Json, Quiet, Help, Version };
+enum class Option {
+  Courier,
+  Code,
+  List,
+  Output,
+  History,
+  Interval,
+  Timeout,
+  Host,
+  CaCert,
+  Utf8,
+  Json,
+  Quiet,
+  Help,
+  Version
+};
 
 struct OptionName {
   Option option;
@@ -25,8 +40,7 @@ constexpr OptionName kOptions[] = {
     {Option::Host, "--host", 0, true},         {Option::Utf8, "--utf8", 0, false},
     {Option::Quiet, "--quiet", 'q', false},    {Option::Help, "--help", 'h', false},
     {Option::Version, "--version", 0, false},  {Option::CaCert, "--cacert", 0, true},
-    {Option::Json, "--json", 0, false},
-    {Option::Timeout, "--timeout", 0, true},
+    {Option::Json, "--json", 0, false},        {Option::Timeout, "--timeout", 0, true},
 };
 
 constexpr double kMaxIntervalSeconds = 86'400;

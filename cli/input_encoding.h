@@ -25,10 +25,10 @@ class DecodedInput final : public ByteSource {
 
   ByteSource& raw_;
   bool utf8_;
-  std::unique_ptr<ByteSource> head_;      // the first bytes, without the mark, then the rest of raw_
-  std::unique_ptr<ByteSource> utf16_;     // UTF-16 to UTF-8, when the mark says UTF-16
-  std::unique_ptr<ByteSource> toGbk_;     // UTF-8 to GBK, when the text is UTF-8 or UTF-16
-  ByteSource* text_ = nullptr;           // the end of the chain
+  std::unique_ptr<ByteSource> head_;   // the first bytes, without the mark, then the rest of raw_
+  std::unique_ptr<ByteSource> utf16_;  // UTF-16 to UTF-8, when the mark says UTF-16
+  std::unique_ptr<ByteSource> toGbk_;  // UTF-8 to GBK, when the text is UTF-8 or UTF-16
+  ByteSource* text_ = nullptr;         // the end of the chain
 };
 
 }  // namespace quorvane::cli

@@ -39,7 +39,9 @@ std::string resultLine(std::string_view number, std::string_view status, OutputF
 
 std::string historyLines(std::string_view headline, std::string_view entries, OutputFormat format) {
   std::string lines;
-  const auto indented = [&](std::string_view line) { lines += encodedLine(std::string(kIndent) + std::string(line), format); };
+  const auto indented = [&](std::string_view line) {
+    lines += encodedLine(std::string(kIndent) + std::string(line), format);
+  };
   eachLine(headline, indented);
   eachLine(entries, indented);
   return lines;

@@ -312,11 +312,11 @@ int Tool::run() {
   TrackingPatterns patterns;
   compilePatterns(patterns);
   // A terminal shows its own characters; the lines are made in GBK and converted on the way.
-  const OutputFormat format = line_.json ? OutputFormat::Json
+  const OutputFormat format = line_.json                ? OutputFormat::Json
                               : terminal || !line_.utf8 ? OutputFormat::Gbk
                                                         : OutputFormat::Utf8;
-  const RunSettings settings{patterns,  *code,       line_.host,       line_.history,
-                             format,    line_.intervalMs, outputFile != nullptr};
+  const RunSettings settings{
+      patterns, *code, line_.host, line_.history, format, line_.intervalMs, outputFile != nullptr};
   FetchLimits limits;
   limits.totalDeadlineMs = line_.timeoutMs;
   PageFetcher& fetcher = platform_.fetcher(limits);

@@ -82,7 +82,8 @@ std::unique_ptr<InputFile> openFileForReading(const std::string& path, bool (*dr
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
-  std::unique_ptr<InputFile> file = openFileForReading(path, [] { return false; }, reason);
+  std::unique_ptr<InputFile> file = openFileForReading(
+      path, [] { return false; }, reason);
   if (!file) return std::nullopt;
   std::string bytes;
   char buffer[65536];

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kMaxLinks = 40;
 
-bool namesDescriptorOrDevice(const std::string& path) { return path.starts_with("/dev/") || path.starts_with("/proc/"); }
+bool namesDescriptorOrDevice(const std::string& path) {
+  return path.starts_with("/dev/") || path.starts_with("/proc/");
+}
 
 // Follows the chain of symlinks that path starts. Sets straight when a link of
 // the chain lies in /dev or /proc (as /dev/stdout does), whose names stand for

@@ -75,8 +75,8 @@ class StraightFile final : public ReplacingFile {
   bool write(std::string_view bytes) override {
     while (!failed_ && !bytes.empty()) {
       DWORD written = 0;
-      failed_ = !WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-                written == 0;
+      failed_ =
+          !WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0;
       bytes.remove_prefix(failed_ ? bytes.size() : written);
     }
     return !failed_;
@@ -109,8 +109,8 @@ std::string reasonOf(DWORD error) {
 }
 
 std::unique_ptr<InputFile> openFileForReading(const std::wstring& path, std::string& reason) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     // A folder cannot be opened this way; say so rather than "access denied".
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -133,8 +133,8 @@ std::unique_ptr<InputFile> standardInputFile(std::string& reason) {
 }
 
 std::unique_ptr<ReplacingFile> openOutputTarget(const std::wstring& path, std::string& reason) {
-  HANDLE existing = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE existing = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     if (GetFileType(existing) != FILE_TYPE_DISK) return std::make_unique<StraightFile>(existing);
     CloseHandle(existing);

@@ -47,7 +47,8 @@ class BatchTool : public ::testing::Test {
   ToolRun runCommand(const std::vector<std::string>& args, std::string_view input = {},
                      std::vector<std::string> environment = ChildProcess::inheritedEnvironment()) {
     writeFile(path("stdin"), input);
-    ChildProcess tool(args, {.in = path("stdin"), .out = path("stdout"), .err = path("stderr"), .environment = environment});
+    ChildProcess tool(args,
+                      {.in = path("stdin"), .out = path("stdout"), .err = path("stderr"), .environment = environment});
     ToolRun result;
     result.exitStatus = tool.wait();
     result.out = readFile(path("stdout"));

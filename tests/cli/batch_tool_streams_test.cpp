@@ -39,15 +39,15 @@ class FifoWriter {
 std::string readWhole(int fd) {
   std::string bytes;
   char buffer[4096];
-  for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(count));
   return bytes;
 }
 
 TEST_F(BatchTool, InputsThatCanBeReadOnlyOnce) {
   // Process substitution: a pipe named /dev/fd/N.
-  const ToolRun substituted =
-      runCommand({"/bin/bash", "-c", "exec \"$0\" \"$@\" <(printf 'XJ1000000001\\n')", QUORVANE_BATCH_EXE, "--host",
-           service().host(), "--code", "xjkd", "-q"});
+  const ToolRun substituted = runCommand({"/bin/bash", "-c", "exec \"$0\" \"$@\" <(printf 'XJ1000000001\\n')",
+                                          QUORVANE_BATCH_EXE, "--host", service().host(), "--code", "xjkd", "-q"});
   EXPECT_EQ(substituted.exitStatus, 0) << substituted.err;
   EXPECT_EQ(substituted.out, kScannedLine);
 
@@ -128,9 +128,10 @@ TEST_F(BatchTool, AnOutputTheUserMayNotWriteIsRefusedBeforeAnyQuery) {
   test::writeFile(path("locked.txt"), "old\r\n");
   ::chmod(path("locked.txt").c_str(), 0444);
   // Root may write any file: the refusal is shown as an ordinary user (nobody) meets it.
-  std::vector<std::string> args = {QUORVANE_BATCH_EXE, "--host", "", "--code", "xjkd", "-q",
-                                   "-o", path("locked.txt"), path("numbers.txt")};
-  if (::geteuid() == 0) args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  std::vector<std::string> args = {QUORVANE_BATCH_EXE, "--host",           "", "--code", "xjkd", "-q", "-o",
+                                   path("locked.txt"), path("numbers.txt")};
+  if (::geteuid() == 0)
+    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   test::RecordingServer server;
   *std::find(args.begin(), args.end(), "") = server.host();
   ChildProcess tool(args, {.out = path("stdout"), .err = path("stderr")});
@@ -194,7 +195,8 @@ TEST_F(BatchTool, InputCutShortIsReportedAndByteOrderMarksAreRead) {
     std::string out;
     std::string warning;  // empty: none
   } cases[] = {
-      {"NUL byte", std::string("XJ1000000001\nAB\0CD\nXJ1000000005\n", 30), 1, kScannedLine + "AB  " + kBadNumber + "\r\n",
+      {"NUL byte", std::string("XJ1000000001\nAB\0CD\nXJ1000000005\n", 30), 1,
+       kScannedLine + "AB  " + kBadNumber + "\r\n",
        "quorvane-batch: standard input: line 2, byte 3: a NUL byte; reading stopped there\n"},
       {"SUB with more after it", "XJ1000000001\n\x1AXJ1000000005\n", 1, kScannedLine,
        "quorvane-batch: standard input: line 2, byte 1: a SUB byte (Ctrl+Z) with more text after it; reading stopped "
@@ -233,7 +235,8 @@ TEST_F(BatchTool, HistoryLinesReadBackAsExactlyTheirNumbers) {
   const ToolRun history =
       run({"--host", server.host(), "--code", "xjkd", "-q", "--history"}, "XJ1000000001\nXJ1000000005\n");
   EXPECT_EQ(history.exitStatus, 0) << history.err;
-  EXPECT_NE(history.out.find("\r\n  " + kScanned + "\r\n  XJ1000000009\r\n"
+  EXPECT_NE(history.out.find("\r\n  " + kScanned +
+                             "\r\n  XJ1000000009\r\n"
                              "  2024-11-09 16:38:43\r\n  one\r\n  XJ1000000007\r\n  XJ1000000008\r\n  four\r\n"),
             std::string::npos)
       << history.out;
@@ -260,11 +263,12 @@ TEST_F(BatchTool, JsonLinesParseBack) {
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(lines[0]["number"], "XJ1000000001");
   EXPECT_EQ(lines[0]["status"], "\xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F");  // 已扫描
-  EXPECT_EQ(lines[0]["headline"], "\xE5\xB7\xB2\xE7\xAD\xBE\xE6\x94\xB6\xEF\xBC\x8C\xE7\xAD\xBE\xE6\x94\xB6\xE4\xBA\xBA"
-                                  "\xEF\xBC\x9A\xE9\x97\xA8\xE5\x8D\xAB");  // 已签收，签收人：门卫
+  EXPECT_EQ(lines[0]["headline"],
+            "\xE5\xB7\xB2\xE7\xAD\xBE\xE6\x94\xB6\xEF\xBC\x8C\xE7\xAD\xBE\xE6\x94\xB6\xE4\xBA\xBA"
+            "\xEF\xBC\x9A\xE9\x97\xA8\xE5\x8D\xAB");  // 已签收，签收人：门卫
   ASSERT_EQ(lines[0]["history"].size(), 8u);
   EXPECT_EQ(lines[0]["history"][0]["time"], "2024-11-08 12:29:38");
-  EXPECT_TRUE(lines[0]["history"][0]["text"].get<std::string>().starts_with("\xE3\x80\x90"));  // 【
+  EXPECT_TRUE(lines[0]["history"][0]["text"].get<std::string>().starts_with("\xE3\x80\x90"));     // 【
   EXPECT_EQ(lines[1]["status"], "\xE5\x8D\x95\xE5\x8F\xB7\xE4\xB8\x8D\xE6\xAD\xA3\xE7\xA1\xAE");  // 单号不正确
   EXPECT_TRUE(lines[1]["history"].empty());
 
@@ -287,10 +291,10 @@ TEST_F(BatchTool, ProgressAndResultsShareATerminal) {
   // Through script(1): standard output and standard error on one pseudo-terminal, 24 columns wide; the input
   // by process substitution, which can be read only once.
   test::writeFile(path("run.sh"), "stty cols 24\nexec \"$@\" <(printf 'XJ1000000001\\nAB12\\nXJ1000000005\\n')\n");
-  const ToolRun result = runCommand({"/usr/bin/script", "-qec",
-                              "bash " + path("run.sh") + " " + QUORVANE_BATCH_EXE + " --host " + service().host() +
-                                  " --code xjkd -i 0.05",
-                              "/dev/null"});
+  const ToolRun result = runCommand(
+      {"/usr/bin/script", "-qec",
+       "bash " + path("run.sh") + " " + QUORVANE_BATCH_EXE + " --host " + service().host() + " --code xjkd -i 0.05",
+       "/dev/null"});
   EXPECT_EQ(result.exitStatus, 0) << result.out;
   const std::string scanned = "\xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F";  // 已扫描 in the terminal's UTF-8
   // Each result after the first comes once the progress line was erased.
@@ -315,9 +319,9 @@ TEST_F(BatchTool, GnuCommandLineHabits) {
   std::string numbers;
   for (int i = 0; i < 200; ++i) numbers += "XJ1000000001\n";
   test::writeFile(path("numbers.txt"), numbers);
-  const ToolRun closed = runCommand({"/bin/bash", "-c", "\"$@\" | head -1 >/dev/null; echo \"${PIPESTATUS[0]}\"", "_",
-                              QUORVANE_BATCH_EXE, "--host", service().host(), "--code", "xjkd", "-q",
-                              path("numbers.txt")});
+  const ToolRun closed =
+      runCommand({"/bin/bash", "-c", "\"$@\" | head -1 >/dev/null; echo \"${PIPESTATUS[0]}\"", "_", QUORVANE_BATCH_EXE,
+                  "--host", service().host(), "--code", "xjkd", "-q", path("numbers.txt")});
   EXPECT_EQ(closed.out, "141\n");
   EXPECT_EQ(closed.err, "");
 }

@@ -16,10 +16,10 @@ using test::ChildProcess;
 using test::ToolRun;
 using BatchTool = test::BatchTool;
 namespace fs = std::filesystem;
-using test::kScanned;
-using test::kNoInformation;
 using test::kBadNumber;
+using test::kNoInformation;
 using test::kQueryFailed;
+using test::kScanned;
 
 // The lines of a file as the window's import reads them: CR LF and LF ends, a
 // line of no bytes skipped, a line that begins with a space an empty number,
@@ -83,8 +83,7 @@ TEST_F(BatchTool, HistoryLinesFollowTheirResultLine) {
   EXPECT_GE(lines, 9u) << "eight entries of XJ1000000001 and those of XJ1000000005";
 
   const ToolRun utf8 = run(known({"--history", "--utf8"}), "XJ1000000001\n");
-  EXPECT_TRUE(utf8.out.starts_with("XJ1000000001  \xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F\n  \xE5\xB7\xB2"))
-      << utf8.out;
+  EXPECT_TRUE(utf8.out.starts_with("XJ1000000001  \xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F\n  \xE5\xB7\xB2")) << utf8.out;
   EXPECT_NE(utf8.out.find("\n  2024-11-08 12:29:38\n  \xE3\x80\x90\xE6\x88\x90\xE9\x83\xBD\xE5\xB8\x82\xE3\x80\x91"),
             std::string::npos)
       << utf8.out;
@@ -128,7 +127,9 @@ TEST_F(BatchTool, EachExitStatusWithItsMessage) {
        "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT]"},
       {"option without its value", {"--code"}, 2, "--code wants a value"},
       {"unknown courier", {"-l", path("infor.ini"), "-c", "nobody"}, 2, "no courier named \"nobody\" in "},
-      {"unreadable courier list", {"-l", path("missing.ini"), "-c", "x"}, 2,
+      {"unreadable courier list",
+       {"-l", path("missing.ini"), "-c", "x"},
+       2,
        "cannot read the courier list: " + path("missing.ini") + ": No such file or directory"},
       {"missing input file", known({path("missing.txt")}), 2, path("missing.txt") + ": No such file or directory"},
       {"a folder as input", known({path("folder")}), 2, path("folder") + ": Is a directory"},
@@ -165,8 +166,9 @@ TEST_F(BatchTool, ABarredAddressStopsTheRunAndKeepsTheNumbersLeft) {
   const ToolRun first = run(toStandardOutput);
   EXPECT_EQ(first.exitStatus, 1);
   EXPECT_EQ(first.out, "XJ1000000001  " + kScanned + "\r\n") << "no line for the barred query or after it";
-  EXPECT_EQ(first.err, "quorvane-batch: the service barred this address after 1 answered query; 2 numbers not queried, from " +
-                           path("numbers.txt") + " line 2 on; a longer --interval may keep it from barring\n");
+  EXPECT_EQ(first.err,
+            "quorvane-batch: the service barred this address after 1 answered query; 2 numbers not queried, from " +
+                path("numbers.txt") + " line 2 on; a longer --interval may keep it from barring\n");
 
   // Still barred: the first query meets the bar, and the output file lists every number as its line stood.
   std::vector<std::string> toFile = args;
@@ -249,8 +251,10 @@ TEST_F(InterruptedRun, EachStopSignalListsTheNumbersLeftAfterTheFinishedLines) {
     const ToolRun result = interrupt({"-o", path("out.txt")}, {c.signal});
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(test::readFile(path("out.txt")), finishedLines + unqueriedLines);
-    EXPECT_EQ(result.err, "quorvane-batch: stopped; 2 numbers not queried, from standard input line 3 on; they "
-                          "follow the finished lines in " + path("out.txt") + "\n");
+    EXPECT_EQ(result.err,
+              "quorvane-batch: stopped; 2 numbers not queried, from standard input line 3 on; they "
+              "follow the finished lines in " +
+                  path("out.txt") + "\n");
     EXPECT_EQ(filesInFolder(), 5u) << "infor.ini, stdin, stdout, stderr and out.txt; no temporary file left";
   }
 }

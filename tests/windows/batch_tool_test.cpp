@@ -202,7 +202,8 @@ TEST_F(BatchToolOnAConsole, CtrlBreakStopsAFetchThatNeverAnswersWithinASecond) {
   writeFile(dir / "numbers.txt", "XJ1000000001\r\nXJ1000000002 second\r\n");
   PROCESS_INFORMATION process = start(L"-q --code fault-never-answer -o out.txt numbers.txt", false);
   // Long enough for the first query to be under way; were it not yet, the stop still comes before it.
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 2000), static_cast<DWORD>(WAIT_TIMEOUT)) << "still waiting for its answer";
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 2000), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "still waiting for its answer";
   ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId)) << GetLastError();
   const ULONGLONG sent = GetTickCount64();
   const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
@@ -214,7 +215,8 @@ TEST_F(BatchToolOnAConsole, CtrlBreakStopsAFetchThatNeverAnswersWithinASecond) {
   EXPECT_LE(elapsed, 1000u);
   EXPECT_EQ(code, 130u);
   EXPECT_EQ(readFile(dir / "out.txt"), "XJ1000000001\r\nXJ1000000002 second\r\n") << "every number, none queried";
-  EXPECT_NE(readFile(dir / "stderr").find("stopped; 2 numbers not queried"), std::string::npos) << readFile(dir / "stderr");
+  EXPECT_NE(readFile(dir / "stderr").find("stopped; 2 numbers not queried"), std::string::npos)
+      << readFile(dir / "stderr");
 }
 
 TEST_F(BatchToolOnAConsole, ResultsShownOnTheConsoleInItsOwnCharacters) {
