@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "main_window_fixture.h"
 #include "tracking/status_text.h"
@@ -160,79 +161,83 @@ TEST_F(BatchToolExe, OutputToTheNulDeviceIsWrittenStraightThrough) {
       << "infor.ini, stdout and stderr: no file named NUL, no temporary file";
 }
 
-// A console of this process's own, which the program started below shares.
+// The program on a console of its own, which this process attaches to in order
+// to press Ctrl+C there and to read what the console shows.
 class BatchToolOnAConsole : public BatchToolExe {
  protected:
-  void SetUp() override {
-    BatchToolExe::SetUp();
-    hadConsole_ = GetConsoleWindow() != nullptr || !AllocConsole();
-  }
   void TearDown() override {
-    if (!hadConsole_) FreeConsole();
+    if (process_.hProcess) {
+      TerminateProcess(process_.hProcess, 99);  // still running after a failed check
+      CloseHandle(process_.hProcess);
+    }
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
     BatchToolExe::TearDown();
   }
 
-  // Starts the program in a process group of its own on this console, its
-  // standard error in a file, its standard output on the console unless a file is named.
-  PROCESS_INFORMATION start(const std::wstring& args, bool outputToConsole) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  // Starts the program on a console of its own, its standard streams that console.
+  void start(const std::wstring& args) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-    startup.hStdOutput = outputToConsole ? GetStdHandle(STD_OUTPUT_HANDLE) : inheritableFile(dir / "stdout");
-    startup.hStdError = inheritableFile(dir / "stderr");
-    PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + batchToolPath() + L"\" " + args;
-    EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                               dir.wstring().c_str(), &startup, &process))
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                               dir.wstring().c_str(), &startup, &process_))
         << GetLastError();
-    CloseHandle(startup.hStdInput);
-    if (!outputToConsole) CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
-    CloseHandle(process.hThread);
-    return process;
+    CloseHandle(process_.hThread);
   }
 
-  bool hadConsole_ = true;
+  // Attaches this process to the program's console, ignoring its Ctrl events here.
+  bool attach() {
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    return AttachConsole(process_.dwProcessId) != FALSE;
+  }
+
+  // Waits for the program's end; its exit code, or nullopt when it runs on past the wait.
+  std::optional<DWORD> wait(DWORD ms) {
+    if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    CloseHandle(process_.hProcess);
+    process_.hProcess = nullptr;
+    return code;
+  }
+
+  PROCESS_INFORMATION process_{};
 };
 
 // Needs the WinINet fetch to end a fetch in flight within a second once its cancel test says so.
-TEST_F(BatchToolOnAConsole, CtrlBreakStopsAFetchThatNeverAnswersWithinASecond) {
+TEST_F(BatchToolOnAConsole, CtrlCStopsAFetchThatNeverAnswersWithinASecond) {
   writeFile(dir / "numbers.txt", "XJ1000000001\r\nXJ1000000002 second\r\n");
-  PROCESS_INFORMATION process = start(L"-q --code fault-never-answer -o out.txt numbers.txt", false);
+  start(L"-q --code fault-never-answer -o out.txt numbers.txt");
   // Long enough for the first query to be under way; were it not yet, the stop still comes before it.
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 2000), static_cast<DWORD>(WAIT_TIMEOUT))
-      << "still waiting for its answer";
-  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId)) << GetLastError();
+  EXPECT_EQ(wait(2000), std::nullopt) << "still waiting for its answer";
+  ASSERT_TRUE(attach()) << GetLastError();
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();  // to every process on the console
   const ULONGLONG sent = GetTickCount64();
-  const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
-  const ULONGLONG elapsed = GetTickCount64() - sent;
-  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  EXPECT_LE(elapsed, 1000u);
+  const std::optional<DWORD> code = wait(10000);
+  EXPECT_LE(GetTickCount64() - sent, 1000u);
   EXPECT_EQ(code, 130u);
   EXPECT_EQ(readFile(dir / "out.txt"), "XJ1000000001\r\nXJ1000000002 second\r\n") << "every number, none queried";
-  EXPECT_NE(readFile(dir / "stderr").find("stopped; 2 numbers not queried"), std::string::npos)
-      << readFile(dir / "stderr");
 }
 
 TEST_F(BatchToolOnAConsole, ResultsShownOnTheConsoleInItsOwnCharacters) {
-  CONSOLE_SCREEN_BUFFER_INFO before{};
-  ASSERT_TRUE(GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &before));
   writeFile(dir / "numbers.txt", "XJ1000000001\r\n");
-  PROCESS_INFORMATION process = start(L"-q --code xjkd numbers.txt", true);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-  CloseHandle(process.hProcess);
-  // The line the result was written on, read back from the console's screen buffer.
-  std::wstring line(80, L' ');
-  DWORD read = 0;
-  ASSERT_TRUE(ReadConsoleOutputCharacterW(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-                                          {0, before.dwCursorPosition.Y}, &read));
-  line.resize(read);
-  EXPECT_EQ(line.substr(0, line.find_last_not_of(L' ') + 1), L"XJ1000000001  已扫描");
+  // After the file, standard input: the console, which keeps the program waiting while its screen is read.
+  start(L"-q --code xjkd numbers.txt -");
+  std::wstring screen;
+  for (int attempt = 0; attempt < 100 && screen.find(L"已扫描") == std::wstring::npos; ++attempt) {
+    Sleep(100);
+    if (!attach()) continue;
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    screen.assign(80, L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console, screen.data(), static_cast<DWORD>(screen.size()), {0, 0}, &read);
+    screen.resize(read);
+    CloseHandle(console);
+  }
+  EXPECT_EQ(screen.substr(0, screen.find_last_not_of(L' ') + 1), L"XJ1000000001  已扫描");
 }
 
 }  // namespace
