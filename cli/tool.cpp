@@ -118,16 +118,17 @@ class Progress {
 };
 
 // Where the result lines go: the output file, standard output, or the terminal
-// there, which shares its lines with the progress line.
+// there, which shares its lines with the progress line. Lines for a terminal
+// are GBK and shown in its own characters; JSON lines stay UTF-8.
 class ResultOutput final : public ByteSink {
  public:
-  ResultOutput(ToolPlatform& platform, ByteSink* file, bool terminal, Progress& progress)
-      : platform_(platform), file_(file), terminal_(terminal), progress_(progress) {}
+  ResultOutput(ToolPlatform& platform, ByteSink* file, bool terminal, bool gbkLines, Progress& progress)
+      : platform_(platform), file_(file), terminal_(terminal), gbkLines_(gbkLines), progress_(progress) {}
   bool write(std::string_view bytes) override {
     if (file_) return file_->write(bytes);
     if (!terminal_) return platform_.standardOutput().write(bytes);
     progress_.clear();
-    const bool written = platform_.writeTerminal(bytes);
+    const bool written = gbkLines_ ? platform_.writeTerminal(bytes) : platform_.standardOutput().write(bytes);
     progress_.redraw();
     return written;
   }
@@ -136,6 +137,7 @@ class ResultOutput final : public ByteSink {
   ToolPlatform& platform_;
   ByteSink* file_;
   bool terminal_;
+  bool gbkLines_;
   Progress& progress_;
 };
 
@@ -304,7 +306,7 @@ int Tool::run() {
   }
   const std::string outputName = toStandardOutput ? std::string() : shown(*line_.output);
   const bool terminal = toStandardOutput && platform_.outputIsTerminal();
-  ResultOutput output(platform_, outputFile.get(), terminal, progress_);
+  ResultOutput output(platform_, outputFile.get(), terminal, !line_.json, progress_);
 
   RunState state;
   state.tally.total = countNumbers();

@@ -34,15 +34,7 @@ make_list() {  # COUNT FILE
 make_list 5 "$work/list.5"
 make_list 50000 "$work/list.50000"
 
-"$bench/service/quorvane-service" --listen 127.0.0.1 --port 0 --bar-limit 0 \
-  --data "$repo/demo/parcels.txt" >"$work/service.out" 2>/dev/null &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q '^listening on ' "$work/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-host=$(sed -n 's/^listening on //p' "$work/service.out")
-[ -n "$host" ] || { echo "error: the stand-in service did not start" >&2; exit 1; }
+start_bench_service "$bench" "$work"
 name=迅捷快递
 
 run_ms() {  # LIST: prints the wall time in ms of one run with one known number
