@@ -180,6 +180,16 @@ TEST_F(BatchTool, MessagesSayWhy) {
   EXPECT_EQ(refused.err, "quorvane-batch: 2 numbers done, 2 of 2 queries failed (last cause: connection refused)\n");
 }
 
+TEST_F(BatchTool, TimeoutBoundsAQueryThatNeverGetsAnAnswer) {
+  const auto started = std::chrono::steady_clock::now();
+  const ToolRun result =
+      run({"--host", service().host(), "--code", "fault-never-answer", "-q", "--timeout", "1"}, "XJ1000000001\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "not the default minute";
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "XJ1000000001  " + kQueryFailed + "\r\n");
+  EXPECT_EQ(result.err, "quorvane-batch: 1 number done, 1 of 1 query failed (last cause: timed out)\n");
+}
+
 // ASCII text in UTF-16.
 std::string utf16(std::string_view ascii, bool bigEndian) {
   std::string bytes;
