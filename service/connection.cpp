@@ -29,8 +29,6 @@ namespace http = boost::beast::http;
 using Request = http::request<http::string_body>;
 
 constexpr std::chrono::seconds kIoTimeout{30};
-// A TLS handshake, or a request's line and headers, however slowly the client sends them.
-constexpr std::chrono::seconds kRequestDeadline{20};
 constexpr std::chrono::seconds kTlsCloseTimeout{1};
 constexpr std::chrono::seconds kHoldOpenLimit{120};
 constexpr std::chrono::milliseconds kLateClosePause{20};
@@ -160,7 +158,7 @@ Ending serveRequests(Stream& stream, TimedSocket& socket, const std::string& cli
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kBodyLimit);
     boost::system::error_code ec;
-    socket.setDeadline(std::chrono::steady_clock::now() + kRequestDeadline);
+    socket.setDeadline(std::chrono::steady_clock::now() + context.headDeadline);
     http::read(stream, buffer, parser, ec);
     socket.setDeadline(std::nullopt);
     if (ec) return Ending::kClose;  // the client closed, stalled, or sent no valid HTTP
@@ -183,7 +181,7 @@ Ending serveRequests(Stream& stream, TimedSocket& socket, const std::string& cli
 Ending serveTls(TimedSocket& socket, const std::string& clientAddress, const ServiceContext& context) {
   boost::asio::ssl::stream<TimedSocket&> tls(socket, *context.tls);
   boost::system::error_code ec;
-  socket.setDeadline(std::chrono::steady_clock::now() + kRequestDeadline);
+  socket.setDeadline(std::chrono::steady_clock::now() + context.headDeadline);
   tls.handshake(boost::asio::ssl::stream_base::server, ec);
   socket.setDeadline(std::nullopt);
   if (ec) return Ending::kClose;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <chrono>
 #include <string>
 
 #include "service/bar_window.h"
@@ -17,6 +18,8 @@ struct ServiceContext {
   BarWindow& bar;
   boost::asio::ssl::context* tls = nullptr;  // set: every connection is TLS with this certificate
   std::string redirectOrigin;                // set ("https://HOST:PORT"): every request is sent there with a 302
+  // A TLS handshake, or a request's line and headers, however slowly the client sends them.
+  std::chrono::seconds headDeadline{20};
 };
 
 // Returns with the socket closed (or reset); ticket no longer refers to it then.

@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
   ConnectionThreads threads;
   const tcp::endpoint bound = acceptor.local_endpoint();
   const std::string boundText = bound.address().to_string() + ":" + std::to_string(bound.port());
-  const ServiceContext context{*data, bar, tls ? &*tls : nullptr, {}};
-  const ServiceContext redirectContext{*data, bar, nullptr, "https://" + boundText};
+  const std::chrono::seconds headDeadline(options.headDeadlineSeconds);
+  const ServiceContext context{*data, bar, tls ? &*tls : nullptr, {}, headDeadline};
+  const ServiceContext redirectContext{*data, bar, nullptr, "https://" + boundText, headDeadline};
   asio::steady_timer retryTimer(io);
   asio::steady_timer redirectRetryTimer(io);
   Listener listener{acceptor, retryTimer, registry, threads, context, options.maxConnections};

@@ -48,6 +48,7 @@ std::string applyOption(std::string_view name, std::string_view value, Options& 
     return problem;
   }
   if (name == "--max-connections") return number(options.maxConnections, 1, 100000);
+  if (name == "--head-deadline") return number(options.headDeadlineSeconds, 1, 3600);
   if (name == "--bar-limit") return number(options.barLimit, 0, 1000000);
   if (name == "--bar-window") return number(options.barWindowSeconds, 1, 86400);
   return "unknown option " + std::string(name);
@@ -115,6 +116,9 @@ std::string optionsHelp() {
          "                       redirect every request there to the TLS port\n"
          "  --max-connections N  connections served at once; more are closed unanswered (default " +
          std::to_string(defaults.maxConnections) +
+         ")\n"
+         "  --head-deadline SECONDS  the most a TLS handshake or a request's line and headers may take (default " +
+         std::to_string(defaults.headDeadlineSeconds) +
          ")\n"
          "  --help               print this help\n"
          "\n"

@@ -18,6 +18,7 @@ struct Options {
   std::string tlsKeyFile;
   std::optional<unsigned> redirectPort;  // with TLS: a plain port that redirects every request to the TLS one
   unsigned maxConnections = 64;          // served at once; more are closed unanswered
+  unsigned headDeadlineSeconds = 20;     // for a TLS handshake, or a request's line and headers
 };
 
 struct ParsedOptions {

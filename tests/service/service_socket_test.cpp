@@ -174,6 +174,7 @@ class Client {
     }
   }
   ~Client() { ::close(socket_); }
+  int descriptor() const { return socket_; }
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
@@ -394,6 +395,42 @@ TEST(ServiceProcessTest, StopsCleanlyOnSigtermWhileHoldingAConnectionOpen) {
   EXPECT_EQ(service.stop(), 0);
   const Response rest = held.readToEnd();
   EXPECT_EQ(rest.head + rest.body, "") << "nothing was ever answered";
+}
+
+// Past the cap a connection is closed unanswered: clients that hold their
+// connections cannot make the service start threads without end.
+TEST(ServiceProcessTest, ConnectionsPastTheCapAreClosedUnanswered) {
+  ServiceProcess service({"--bar-limit", "0", "--max-connections", "1"});
+  auto held = std::make_unique<Client>(service.port());
+  held->send(get(kKnownTarget + "&fault=never-answer"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its thread takes it up
+  Client refused(service.port());                               // closed before it could ask anything
+  const Response none = refused.readToEnd();
+  EXPECT_EQ(none.head + none.body, "");
+
+  held.reset();  // its thread ends: there is room again
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Client served(service.port());
+  served.send(get(kKnownTarget));
+  EXPECT_NE(served.readToEnd().body.find(kKnownMarker), std::string::npos);
+  EXPECT_EQ(service.stop(), 0);
+}
+
+// A client that sends its request's head one byte at a time, each well within
+// the read timeout, still loses the connection at the head's deadline.
+TEST(ServiceProcessTest, ARequestHeadThatDribblesEndsAtItsDeadline) {
+  ServiceProcess service({"--bar-limit", "0", "--head-deadline", "1"});
+  Client client(service.port());
+  const std::string request = get(kKnownTarget);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < request.size() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+       ++at) {
+    if (::send(client.descriptor(), request.data() + at, 1, MSG_NOSIGNAL) != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const Response rest = client.readToEnd();
+  EXPECT_EQ(rest.head + rest.body, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 // Out of descriptors, accept fails while the connection stays queued. A service

@@ -27,7 +27,6 @@ void setTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
 FetchFailure failureOf(DWORD error) {
   switch (error) {
     case ERROR_INTERNET_CANNOT_CONNECT:
-    case ERROR_INTERNET_CONNECTION_RESET:
       return FetchFailure::Refused;
     case ERROR_INTERNET_TIMEOUT:
       return FetchFailure::TimedOut;
