@@ -17,11 +17,16 @@ enum class LineEnd { None, LineFeed, EndOfText };
 
 }  // namespace
 
-ImportLineReader::ImportLineReader(ByteSource& source, std::size_t bufferSize, std::size_t maxLineBytes)
-    : source_(source), buffer_(std::max<std::size_t>(bufferSize, 1)), maxLineBytes_(maxLineBytes) {}
+ImportLineReader::ImportLineReader(ByteSource& source, std::size_t bufferSize, std::size_t maxLineBytes,
+                                   LookAhead lookAhead)
+    : source_(source),
+      buffer_(std::max<std::size_t>(bufferSize, 1)),
+      maxLineBytes_(maxLineBytes),
+      lookAhead_(lookAhead) {}
 
-ImportLine ImportLineReader::abandon() {
+ImportLine ImportLineReader::abandon(ReadStop stop, std::size_t byte) {
   finished_ = true;
+  end_ = {stop, lineNumber_, byte};
   return {std::string(), true};
 }
 
@@ -34,10 +39,28 @@ ImportLineReader::Fill ImportLineReader::refill() {
   return Fill::Bytes;
 }
 
+void ImportLineReader::endAtMark(std::size_t byte) {
+  ReadStop stop = ReadStop::NulByte;
+  if (buffer_[pos_] == kSub) {
+    // Alone at the very end, a SUB is the old DOS end-of-file mark; with bytes after it, it cuts the text.
+    ++pos_;
+    stop = pos_ < filled_ || refill() != Fill::End ? ReadStop::SubByte : ReadStop::EndOfFile;
+  }
+  end_ = {stop, lineNumber_, byte};
+}
+
 bool ImportLineReader::atEndOfText() {
-  if (pos_ == filled_ && refill() != Fill::Bytes) return true;
+  if (pos_ == filled_) {
+    const Fill fill = refill();
+    if (fill != Fill::Bytes) {
+      end_ = {fill == Fill::End ? ReadStop::EndOfFile : ReadStop::ReadFailed, lineNumber_, 1};
+      return true;
+    }
+  }
   const char next = buffer_[pos_];
-  return next == kNul || next == kSub;
+  if (next != kNul && next != kSub) return false;
+  endAtMark(1);
+  return true;
 }
 
 ImportLine ImportLineReader::readLine() {
@@ -50,17 +73,19 @@ ImportLine ImportLineReader::readLine() {
   while (end == LineEnd::None) {
     if (pos_ == filled_) {
       const Fill fill = refill();
-      if (fill == Fill::Failed) return abandon();
+      if (fill == Fill::Failed) return abandon(ReadStop::ReadFailed, line.text.size() + 1);
       if (fill == Fill::End) {
+        end_ = {ReadStop::EndOfFile, lineNumber_, line.text.size() + 1};
         end = LineEnd::EndOfText;
         break;
       }
     }
     const std::size_t runStart = pos_;
+    bool atMark = false;  // a NUL or SUB ends the text here
     for (; pos_ < filled_; ++pos_) {
       const char byte = buffer_[pos_];
       if (byte == kNul) {
-        end = LineEnd::EndOfText;
+        atMark = true;
         break;
       }
       if (awaitingTrail) {
@@ -68,19 +93,25 @@ ImportLine ImportLineReader::readLine() {
         continue;
       }
       if (byte == kLineFeed || byte == kSub) {
-        end = byte == kLineFeed ? LineEnd::LineFeed : LineEnd::EndOfText;
+        atMark = byte == kSub;
+        end = atMark ? LineEnd::EndOfText : LineEnd::LineFeed;
         break;
       }
       awaitingTrail = gbk::isLeadByte(byte);
       endsWithCarriageReturn = byte == kCarriageReturn;
     }
-    if (pos_ - runStart > maxLineBytes_ - line.text.size()) return abandon();
+    if (pos_ - runStart > maxLineBytes_ - line.text.size()) return abandon(ReadStop::LongLine, maxLineBytes_ + 1);
     line.text.append(buffer_.data() + runStart, pos_ - runStart);
+    if (atMark) {
+      end = LineEnd::EndOfText;
+      endAtMark(line.text.size() + 1);
+    }
   }
   if (endsWithCarriageReturn) line.text.pop_back();
   if (end == LineEnd::LineFeed) {
     ++pos_;
-    line.last = atEndOfText();
+    ++lineNumber_;
+    line.last = lookAhead_ == LookAhead::Yes && atEndOfText();
   } else {
     line.last = true;
   }

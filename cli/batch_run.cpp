@@ -1,56 +1,81 @@
 #include "cli/batch_run.h"
 
-#include "batch/import_line_reader.h"
-#include "cli/result_lines.h"
+#include "cli/json_lines.h"
 #include "tracking/query_tracking.h"
 #include "tracking/tracking_number.h"
 
 namespace quorvane::cli {
 namespace {
 
-enum class NumberEnd { Written, Interrupted, WriteFailed };
+std::string numberLines(const RunSettings& settings, std::string_view number, StatusText status,
+                        const HistoryEntries& history) {
+  if (settings.format == OutputFormat::Json) {
+    return jsonResultLine(number, status, settings.history ? &history : nullptr);
+  }
+  std::string lines = resultLine(number, status, settings.format);
+  if (settings.history) lines += historyLines(history.headline(), history.entries(), settings.format);
+  return lines;
+}
 
-NumberEnd runNumber(const RunSettings& settings, PageFetcher& fetcher, std::string_view number, ByteSink& output,
-                    RunHooks& hooks, RunState& state) {
+// From here on, the number under way and all after it are left unqueried.
+void stopEarly(RunEnd end, RunHooks& hooks, RunState& state) {
+  state.end = end;
+  hooks.stoppedEarly();
+}
+
+// Checks and queries one number and writes its lines, unless the run stops before they are written.
+void runNumber(const RunSettings& settings, PageFetcher& fetcher, std::string_view number, ByteSink& output,
+               RunHooks& hooks, RunState& state) {
   HistoryEntries history;
   StatusText status = status::kBadNumber;
   // A number that fails the form check is never sent, as in the window.
   if (isValidTrackingNumber(settings.patterns, number)) {
-    if (state.queried && settings.intervalMs > 0) hooks.pause(settings.intervalMs);
-    if (hooks.stopRequested()) return NumberEnd::Interrupted;
+    if (state.queries > 0 && settings.intervalMs > 0) hooks.pause(settings.intervalMs);
+    if (hooks.stopRequested()) return stopEarly(RunEnd::Stopped, hooks, state);
     const TrackingClient client{settings.patterns, settings.companyCode, fetcher, history, settings.serviceHost};
     status = queryTracking(client, number, settings.history ? Detail : Summary);
-    state.queried = true;
-    if (hooks.stopRequested()) return NumberEnd::Interrupted;  // the fetch may have been cut short
+    ++state.queries;
+    // The fetch may have been cut short by the stop: its number counts as not queried.
+    if (hooks.stopRequested()) return stopEarly(RunEnd::Stopped, hooks, state);
+    if (status == status::kAddressBarred) return stopEarly(RunEnd::Barred, hooks, state);
+    if (status == status::kQueryFailed && fetcher.lastFailure() != FetchFailure::None) {
+      state.lastFailure = fetcher.lastFailure();
+    }
   }
-  std::string lines = resultLine(number, status, settings.utf8);
-  if (settings.history) lines += historyLines(history.entries(), settings.utf8);
-  if (!output.write(lines)) return NumberEnd::WriteFailed;
+  if (!output.write(numberLines(settings, number, status, history))) {
+    state.end = RunEnd::WriteFailed;
+    return;
+  }
   state.tally.add(status);
   hooks.finished(state.tally);
-  return NumberEnd::Written;
+}
+
+// A number the run did not query, as its input line stood (JSON: the number, with no status).
+bool listUnqueried(const RunSettings& settings, std::string_view lineText, ByteSink& output) {
+  if (!settings.listUnqueried) return true;
+  if (settings.format == OutputFormat::Json) return output.write(jsonResultLine(numberOfLine(lineText), {}, nullptr));
+  return output.write(encodedLine(lineText, settings.format));
 }
 
 }  // namespace
 
-RunEnd runInput(const RunSettings& settings, PageFetcher& fetcher, ByteSource& input, ByteSink& output, RunHooks& hooks,
-                RunState& state) {
-  ImportLineReader reader(input);
-  for (;;) {
-    if (hooks.stopRequested()) return RunEnd::Interrupted;
+RunEnd runInput(const RunSettings& settings, PageFetcher& fetcher, ImportLineReader& reader, ByteSink& output,
+                RunHooks& hooks, RunState& state) {
+  for (std::size_t lineNumber = 1;; ++lineNumber) {
     const ImportLine line = reader.readLine();
+    // A stop that came while the line was read leaves its number unqueried.
+    if (state.end == RunEnd::Running && hooks.stopRequested()) stopEarly(RunEnd::Stopped, hooks, state);
     // A line of no bytes is skipped; one that begins with a space has an empty number.
     if (!line.text.empty()) {
-      switch (runNumber(settings, fetcher, numberOfLine(line.text), output, hooks, state)) {
-        case NumberEnd::Written:
-          break;
-        case NumberEnd::Interrupted:
-          return RunEnd::Interrupted;
-        case NumberEnd::WriteFailed:
-          return RunEnd::WriteFailed;
+      if (state.end == RunEnd::Running) runNumber(settings, fetcher, numberOfLine(line.text), output, hooks, state);
+      if (state.end == RunEnd::WriteFailed) return state.end;
+      if (state.end != RunEnd::Running) {
+        if (state.unqueried++ == 0) state.firstUnqueried = {state.input, lineNumber};
+        if (!listUnqueried(settings, line.text, output)) return state.end = RunEnd::WriteFailed;
       }
     }
-    if (line.last) return RunEnd::InputDone;
+    // The end of the text is looked for only now, after the number's query, as in the window's import loop.
+    if (line.last) return state.end;
   }
 }
 

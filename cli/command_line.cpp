@@ -9,7 +9,22 @@
 namespace quorvane::cli {
 namespace {
 
-enum class Option { Courier, Code, List, Output, History, Interval, Host, CaCert, Utf8, Quiet, Help, Version };
+enum class Option {
+  Courier,
+  Code,
+  List,
+  Output,
+  History,
+  Interval,
+  Timeout,
+  Host,
+  CaCert,
+  Utf8,
+  Json,
+  Quiet,
+  Help,
+  Version
+};
 
 struct OptionName {
   Option option;
@@ -25,6 +40,7 @@ constexpr OptionName kOptions[] = {
     {Option::Host, "--host", 0, true},         {Option::Utf8, "--utf8", 0, false},
     {Option::Quiet, "--quiet", 'q', false},    {Option::Help, "--help", 'h', false},
     {Option::Version, "--version", 0, false},  {Option::CaCert, "--cacert", 0, true},
+    {Option::Json, "--json", 0, false},        {Option::Timeout, "--timeout", 0, true},
 };
 
 constexpr double kMaxIntervalSeconds = 86'400;
@@ -44,7 +60,7 @@ const OptionName* findShort(char name) {
 }
 
 // Seconds as plain decimals ("2", "0.25"): no sign, exponent, infinity or NaN.
-std::optional<unsigned> parseIntervalMs(std::string_view text) {
+std::optional<unsigned> parseMilliseconds(std::string_view text) {
   if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
   double seconds = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
@@ -72,11 +88,21 @@ std::string apply(const OptionName& option, std::string_view value, ArgPath valu
       line.output = valuePlace;
       break;
     case Option::Interval:
-      if (const auto ms = parseIntervalMs(value)) {
+      if (const auto ms = parseMilliseconds(value)) {
         line.intervalMs = *ms;
       } else {
         return "--interval wants seconds from 0 to 86400, such as 2 or 0.5, not \"" + std::string(value) + "\"";
       }
+      break;
+    case Option::Timeout:
+      if (const auto ms = parseMilliseconds(value); ms && *ms > 0) {
+        line.timeoutMs = *ms;
+      } else {
+        return "--timeout wants seconds above 0, up to 86400, such as 60 or 2.5, not \"" + std::string(value) + "\"";
+      }
+      break;
+    case Option::Json:
+      line.json = true;
       break;
     case Option::Host:
       if (!isServiceAddress(value)) {
@@ -116,6 +142,21 @@ std::string checkComplete(const CommandLine& line) {
   return {};
 }
 
+// An option with the value attached to its argument (at prefixLength), or,
+// for one that takes a value, in the next argument, which i then steps over.
+std::string applyWithValue(const OptionName& option, std::optional<std::string_view> attached,
+                           const std::vector<std::string>& args, std::size_t& i, std::size_t prefixLength,
+                           CommandLine& line) {
+  if (!option.takesValue) {
+    if (attached) return std::string(option.longName) + " takes no value";
+    return apply(option, {}, {}, line);
+  }
+  if (attached) return apply(option, *attached, {i, prefixLength}, line);
+  if (i + 1 == args.size()) return std::string(option.longName) + " wants a value";
+  ++i;
+  return apply(option, args[i], {i, 0}, line);
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -125,45 +166,41 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
     const std::string_view arg = args[i];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      line.inputs.push_back(arg == "-" && !optionsEnded ? std::nullopt : std::optional(ArgPath{i, 0}));
+      line.inputs.push_back(arg == "-" ? std::nullopt : std::optional(ArgPath{i, 0}));
       continue;
     }
     if (arg == "--") {
       optionsEnded = true;
       continue;
     }
-    const OptionName* option = nullptr;
-    std::optional<std::string_view> attached;
     if (arg.starts_with("--")) {
       const std::size_t equals = arg.find('=');
-      option = findLong(arg.substr(0, equals));
-      if (equals != std::string_view::npos) attached = arg.substr(equals + 1);
-    } else {
-      option = findShort(arg[1]);
-      if (arg.size() > 2) attached = arg.substr(2);
-    }
-    if (!option) {
-      parsed.error = "unknown option " + std::string(arg);
-      break;
-    }
-    if (!option->takesValue) {
-      if (attached) {
-        parsed.error = std::string(option->longName) + " takes no value";
+      const OptionName* option = findLong(arg.substr(0, equals));
+      if (!option) {
+        parsed.error = "unknown option " + std::string(arg);
         break;
       }
-      parsed.error = apply(*option, {}, {}, line);
+      std::optional<std::string_view> attached;
+      if (equals != std::string_view::npos) attached = arg.substr(equals + 1);
+      parsed.error = applyWithValue(*option, attached, args, i, arg.size() - (attached ? attached->size() : 0), line);
       continue;
     }
-    if (attached) {
-      parsed.error = apply(*option, *attached, {i, arg.size() - attached->size()}, line);
-      continue;
-    }
-    if (i + 1 == args.size()) {
-      parsed.error = std::string(option->longName) + " wants a value";
+    // Short options, bundled: each one without a value lets the next letter be another option.
+    for (std::size_t letter = 1; letter < arg.size() && parsed.error.empty(); ++letter) {
+      const OptionName* option = findShort(arg[letter]);
+      if (!option) {
+        parsed.error = "unknown option -" + std::string(1, arg[letter]) + " in " + std::string(arg);
+        break;
+      }
+      if (!option->takesValue) {
+        parsed.error = apply(*option, {}, {}, line);
+        continue;
+      }
+      std::optional<std::string_view> attached;
+      if (letter + 1 < arg.size()) attached = arg.substr(letter + 1);
+      parsed.error = applyWithValue(*option, attached, args, i, letter + 1, line);
       break;
     }
-    ++i;
-    parsed.error = apply(*option, args[i], {i, 0}, line);
   }
   if (parsed.error.empty()) parsed.error = checkComplete(line);
   return parsed;
@@ -178,9 +215,13 @@ std::string usageText() {
          "      --code CODE         the company code itself, instead of --courier\n"
          "  -l, --list PATH         the courier list (default: infor.ini beside the program,\n"
          "                          else in the current folder)\n"
-         "  -o, --output PATH       write the results there instead of standard output\n"
-         "      --history           after each result line, that number's history lines\n"
+         "  -o, --output PATH       write the results there (\"-\": standard output); a file is\n"
+         "                          replaced when the run ends, a device or FIFO written through\n"
+         "      --history           after each result line, that number's history: its headline,\n"
+         "                          then each entry, every line indented\n"
+         "      --json              one JSON object per number and line (UTF-8), instead of text\n"
          "  -i, --interval SECONDS  wait this long between two queries (default 0; decimals allowed)\n"
+         "      --timeout SECONDS   the longest one query may take (default 60)\n"
          "      --host [https://]HOST[:PORT]\n"
          "                          the tracking service (default: the one the build names)\n"
          "      --cacert FILE       trust the certificates in FILE (PEM) instead of the system's\n"
@@ -189,9 +230,12 @@ std::string usageText() {
          "  -h, --help              print this help\n"
          "      --version           print the version\n"
          "\n"
-         "A FILE of \"-\" is standard input. Exit status: 0 when the service answered every\n"
-         "query, 1 when a query failed or the service barred the address, 2 when the run\n"
-         "could not start or its output could not be written, 130 after Ctrl+C.\n";
+         "A FILE of \"-\" is standard input. Ctrl+C, SIGTERM and SIGHUP stop the run before the\n"
+         "next query; with -o the numbers not yet queried follow the finished lines. Exit\n"
+         "status: 0 when the service answered every query; 1 when a query failed, the\n"
+         "service barred the address (the run stops there) or an input was cut short; 2\n"
+         "when the run could not start or its output could not be written; 128 + the\n"
+         "signal after a stop (130 for Ctrl+C).\n";
 }
 
 }  // namespace quorvane::cli

@@ -32,6 +32,8 @@ struct CommandLine {
   std::optional<ArgPath> caFile;  // the certificates to trust instead of the system's
   bool utf8 = false;
   bool quiet = false;
+  bool json = false;
+  unsigned timeoutMs = 60'000;  // the whole of one query, as in the window
 };
 
 struct ParsedCommandLine {
@@ -41,7 +43,8 @@ struct ParsedCommandLine {
 
 // Takes the arguments after the program name, converted to GBK. Options take
 // their value as the next argument, after "=" (long ones) or attached (short
-// ones: -i0.5); "--" ends the options.
+// ones: -i0.5); short options bundle (-qo FILE); "--" ends the options, and
+// "-" is standard input before and after it.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();

@@ -2,36 +2,48 @@
 
 #include "batch/export_lines.h"
 #include "text/gbk_converter.h"
+#include "text/gbk_text.h"
 
 namespace quorvane::cli {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kIndent = "  ";
 
-// A GBK line with CR LF, or the same line in UTF-8 with LF.
-std::string inEncoding(std::string gbkLine, bool utf8) {
-  if (!utf8) return gbkLine;
-  gbkLine.resize(gbkLine.size() - kCrLf.size());
-  return convertGbkToUtf8(gbkLine) + "\n";
+// Calls lineAt for each line of text, whatever ends it: CR LF, LF or a lone CR.
+// A break at the very end adds no empty line.
+template <typename LineAt>
+void eachLine(std::string_view text, LineAt lineAt) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos = gbk::nextCharacter(text, pos)) {
+    if (text[pos] != '\r' && text[pos] != '\n') continue;
+    lineAt(text.substr(start, pos - start));
+    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+    start = pos + 1;
+  }
+  if (start < text.size()) lineAt(text.substr(start));
 }
 
 }  // namespace
 
-std::string resultLine(std::string_view number, std::string_view status, bool utf8) {
-  return inEncoding(exportLine(number, status), utf8);
+std::string encodedLine(std::string_view gbkLine, OutputFormat format) {
+  if (format == OutputFormat::Gbk) return std::string(gbkLine) + "\r\n";
+  return convertGbkToUtf8(gbkLine) + "\n";
 }
 
-std::string historyLines(const std::vector<std::string>& entries, bool utf8) {
+std::string resultLine(std::string_view number, std::string_view status, OutputFormat format) {
+  std::string line = exportLine(number, status);
+  if (format == OutputFormat::Gbk) return line;
+  line.resize(line.size() - 2);  // the CR LF of the export
+  return encodedLine(line, format);
+}
+
+std::string historyLines(std::string_view headline, std::string_view entries, OutputFormat format) {
   std::string lines;
-  for (const std::string& entry : entries) {
-    std::string_view rest = entry;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find(kCrLf);
-      const std::string_view line = rest.substr(0, end);
-      lines += inEncoding("  " + std::string(line) + std::string(kCrLf), utf8);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + kCrLf.size());
-    }
-  }
+  const auto indented = [&](std::string_view line) {
+    lines += encodedLine(std::string(kIndent) + std::string(line), format);
+  };
+  eachLine(headline, indented);
+  eachLine(entries, indented);
   return lines;
 }
 

@@ -1,33 +1,45 @@
 #pragma once
 // The lines quorvane-batch writes: a number's result as the window's export
-// writes it, and its history as the history box shows it, in GBK with CR LF or
-// in UTF-8 with LF.
+// writes it, its history as the history box shows it, and a number left
+// unqueried as its input line stood; in GBK with CR LF, in UTF-8 with LF, or
+// as one JSON object per number.
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tracking/history_box.h"
 
 namespace quorvane::cli {
 
-// "number␣␣status" and the line end of the encoding.
-std::string resultLine(std::string_view number, std::string_view status, bool utf8);
+enum class OutputFormat { Gbk, Utf8, Json };
 
-// Every line of the dated entries, each indented by two spaces. Each entry
-// reads as the history box shows it: the time, a line break, the text.
-std::string historyLines(const std::vector<std::string>& entries, bool utf8);
+// A GBK line (without its end) in the format's encoding, with the format's line end.
+std::string encodedLine(std::string_view gbkLine, OutputFormat format);
 
-// Keeps the dated entries that a detail query adds to the history box; the
-// headline, which replaces the box text, is not part of the lines.
+// "number␣␣status" and the line end of the format (GBK or UTF-8).
+std::string resultLine(std::string_view number, std::string_view status, OutputFormat format);
+
+// The headline on a line of its own, then every line of the entries, each
+// indented by two spaces whatever ends it (CR, LF or CR LF), so that no line
+// of a history reads back as a tracking number.
+std::string historyLines(std::string_view headline, std::string_view entries, OutputFormat format);
+
+// Keeps what a detail query puts into the history box: the headline, which
+// replaces the box text, and the dated entries appended after it (each its
+// time, a line break, its text).
 class HistoryEntries final : public HistoryBox {
  public:
-  void replaceText(std::string_view) override { entries_.clear(); }
-  void appendText(std::string_view gbkText) override { entries_.emplace_back(gbkText); }
-  const std::vector<std::string>& entries() const { return entries_; }
+  void replaceText(std::string_view gbkText) override {
+    headline_ = gbkText;
+    entries_.clear();
+  }
+  void appendText(std::string_view gbkText) override { entries_ += gbkText; }
+  const std::string& headline() const { return headline_; }
+  const std::string& entries() const { return entries_; }
 
  private:
-  std::vector<std::string> entries_;
+  std::string headline_;
+  std::string entries_;
 };
 
 }  // namespace quorvane::cli

@@ -5,10 +5,11 @@
 #include "batch/import_line_reader.h"
 #include "cli/batch_run.h"
 #include "cli/exit_status.h"
+#include "cli/input_encoding.h"
 #include "cli/progress.h"
-#include "cli/utf8_input.h"
 #include "couriers/courier_list.h"
 #include "couriers/ini_file.h"
+#include "text/utf8.h"
 #include "tracking/tracking_patterns.h"
 
 namespace quorvane::cli {
@@ -17,20 +18,127 @@ namespace {
 constexpr std::string_view kProgram = "quorvane-batch: ";
 constexpr std::uint64_t kProgressRedrawMs = 100;
 
-// Notes a failed read, which the import line reader takes as the end of the file.
-class WatchedSource final : public ByteSource {
- public:
-  explicit WatchedSource(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size) override {
-    const std::ptrdiff_t count = source_->read(buffer, size);
-    failed_ = failed_ || count < 0;
-    return count;
+struct Input {
+  std::string name;  // as the user gave it, GBK
+  std::unique_ptr<InputFile> file;
+};
+
+std::string plural(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string_view failureText(FetchFailure failure) {
+  switch (failure) {
+    case FetchFailure::Refused:
+      return "connection refused";
+    case FetchFailure::TimedOut:
+      return "timed out";
+    case FetchFailure::Tls:
+      return "TLS failure";
+    case FetchFailure::NameNotFound:
+      return "host name not found";
+    case FetchFailure::Cancelled:
+      return "cancelled";
+    case FetchFailure::Other:
+      return "connection failed";
+    case FetchFailure::None:
+      break;
   }
-  bool failed() const { return failed_; }
+  return {};
+}
+
+std::string_view readStopText(ReadStop stop) {
+  switch (stop) {
+    case ReadStop::NulByte:
+      return "a NUL byte";
+    case ReadStop::SubByte:
+      return "a SUB byte (Ctrl+Z) with more text after it";
+    case ReadStop::LongLine:
+      return "a line longer than 1 MiB";
+    case ReadStop::ReadFailed:
+    case ReadStop::EndOfFile:
+      break;
+  }
+  return {};
+}
+
+// A courier list that is UTF-8 or UTF-16 rather than GBK: a byte order mark, or valid UTF-8 beyond ASCII.
+bool looksLikeUnicode(std::string_view list) {
+  if (list.starts_with("\xEF\xBB\xBF") || list.starts_with("\xFF\xFE") || list.starts_with("\xFE\xFF")) return true;
+  bool beyondAscii = false;
+  for (std::size_t pos = 0; pos < list.size();) {
+    const std::size_t length = utf8CharacterLength(list, pos);
+    if (length == 0) return false;
+    beyondAscii = beyondAscii || length > 1;
+    pos += length;
+  }
+  return beyondAscii;
+}
+
+// The progress line on standard error's terminal, drawn at most every 100 ms.
+class Progress {
+ public:
+  Progress(ToolPlatform& platform, bool shown, bool showTimeLeft)
+      : platform_(platform), shown_(shown), showTimeLeft_(showTimeLeft), startMs_(platform.clockMs()) {}
+
+  void draw(const Tally& tally, bool now) {
+    if (!shown_) return;
+    const std::uint64_t clock = platform_.clockMs();
+    if (!now && lastDrawnMs_ && clock - *lastDrawnMs_ < kProgressRedrawMs) return;
+    lastDrawnMs_ = clock;
+    text_ = progressText(tally, clock - startMs_, showTimeLeft_);
+    redraw();
+  }
+  // Before other text on the same terminal, and again after it.
+  void clear() {
+    if (drawn_) platform_.clearProgress();
+    drawn_ = false;
+  }
+  void redraw() {
+    if (!shown_ || text_.empty()) return;
+    // One column short of the width, so that the terminal never wraps the line.
+    const std::size_t columns = platform_.terminalColumns();
+    platform_.drawProgress(columns > 1 ? fitToColumns(text_, columns - 1) : std::string_view(text_));
+    drawn_ = true;
+  }
+  void end() {
+    if (drawn_) platform_.endProgress();
+    drawn_ = false;
+  }
+  bool shown() const { return shown_; }
 
  private:
-  std::unique_ptr<ByteSource> source_;
-  bool failed_ = false;
+  ToolPlatform& platform_;
+  const bool shown_;
+  const bool showTimeLeft_;
+  const std::uint64_t startMs_;
+  std::optional<std::uint64_t> lastDrawnMs_;
+  std::string text_;
+  bool drawn_ = false;
+};
+
+// Where the result lines go: the output file, standard output, or the terminal
+// there, which shares its lines with the progress line. Lines for a terminal
+// are GBK and shown in its own characters; JSON lines stay UTF-8.
+class ResultOutput final : public ByteSink {
+ public:
+  ResultOutput(ToolPlatform& platform, ByteSink* file, bool terminal, bool gbkLines, Progress& progress)
+      : platform_(platform), file_(file), terminal_(terminal), gbkLines_(gbkLines), progress_(progress) {}
+  bool write(std::string_view bytes) override {
+    if (file_) return file_->write(bytes);
+    if (!terminal_) return platform_.standardOutput().write(bytes);
+    progress_.clear();
+    const bool written = gbkLines_ ? platform_.writeTerminal(bytes) : platform_.standardOutput().write(bytes);
+    progress_.redraw();
+    return written;
+  }
+
+ private:
+  ToolPlatform& platform_;
+  ByteSink* file_;
+  bool terminal_;
+  bool gbkLines_;
+  Progress& progress_;
 };
 
 class Tool final : public RunHooks {
@@ -39,41 +147,45 @@ class Tool final : public RunHooks {
       : args_(args),
         line_(line),
         platform_(platform),
-        showProgress_(!line.quiet && platform.errorIsTerminal()),
-        startMs_(platform.clockMs()) {}
+        progress_(platform, !line.quiet && platform.errorIsTerminal(), line.intervalMs > 0) {}
 
   int run();
 
-  bool stopRequested() override { return platform_.stopRequested(); }
+  bool stopRequested() override { return platform_.stopSignal() != 0; }
   void pause(unsigned ms) override;
-  void finished(const Tally& tally) override { drawProgress(tally, false); }
+  void finished(const Tally& tally) override { progress_.draw(tally, false); }
+  void stoppedEarly() override { platform_.drainInputs(); }
 
  private:
-  int fail(std::string_view message) {
-    platform_.endProgress();
-    platform_.writeError(std::string(kProgram) + std::string(message));
+  void message(std::string_view text) {
+    progress_.clear();
+    platform_.writeError(std::string(kProgram) + std::string(text));
+    progress_.redraw();
+  }
+  int fail(std::string_view text) {
+    progress_.end();
+    platform_.writeError(std::string(kProgram) + std::string(text));
     return kCannotRun;
   }
   std::string shown(const ArgPath& path) const { return args_[path.arg].substr(path.prefixLength); }
-  std::string shown(const std::optional<ArgPath>& input) const { return input ? shown(*input) : "standard input"; }
 
   std::optional<std::string> companyCode(std::string& error);
-  // Opens an input, watched for failed reads; nullptr when it cannot be opened.
-  std::unique_ptr<WatchedSource> open(const std::optional<ArgPath>& input);
-  // Numbers in the files, or nullopt when standard input is one of them; error is set when a file fails.
-  std::optional<std::size_t> countNumbers(std::string& error);
-  void drawProgress(const Tally& tally, bool last);
+  bool openInputs(std::string& error);
+  std::optional<std::size_t> countNumbers();
+  // Warns when an input's text was cut short; true when it was.
+  bool warnIfCutShort(const Input& input, const ReadEnd& end);
+  std::string unqueriedText(const RunState& state, const std::string& outputName) const;
+  std::string summaryText(const RunState& state, bool cutShort) const;
 
   const std::vector<std::string>& args_;
   const CommandLine& line_;
   ToolPlatform& platform_;
-  const bool showProgress_;
-  const std::uint64_t startMs_;
-  std::optional<std::uint64_t> lastDrawnMs_;
+  Progress progress_;
+  std::vector<Input> inputs_;
 };
 
 void Tool::pause(unsigned ms) {
-  // In short steps, so that Ctrl+C ends the wait soon.
+  // In short steps, so that a stop ends the wait soon.
   constexpr std::uint64_t kStepMs = 20;
   const std::uint64_t until = platform_.clockMs() + ms;
   for (std::uint64_t now = platform_.clockMs(); now < until && !stopRequested(); now = platform_.clockMs()) {
@@ -83,14 +195,16 @@ void Tool::pause(unsigned ms) {
 
 std::optional<std::string> Tool::companyCode(std::string& error) {
   if (line_.companyCode) return line_.companyCode;
-  std::string listPath;
-  const std::optional<std::string> list = platform_.readCourierList(line_.list, listPath);
-  if (!list) {
-    error = "cannot read the courier list " + listPath;
+  const CourierListRead list = platform_.readCourierList(line_.list);
+  if (!list.bytes) {
+    error = "cannot read the courier list";
+    for (std::size_t i = 0; i < list.failures.size(); ++i) error += (i == 0 ? ": " : "; ") + list.failures[i];
     return std::nullopt;
   }
-  const auto readValue = [&list](const std::string& key) {
-    return readProfileString(*list, kCourierListSection, key, kCourierListDefault, kCourierValueBufferSize);
+  // One pass over the file, however many keys the list has.
+  const ProfileSection section(*list.bytes, kCourierListSection);
+  const auto readValue = [&section](const std::string& key) {
+    return section.readString(key, kCourierListDefault, kCourierValueBufferSize);
   };
   const std::vector<CourierEntry> entries = readCourierEntries(readValue);
   std::string names;
@@ -98,94 +212,152 @@ std::optional<std::string> Tool::companyCode(std::string& error) {
     if (entry.name == *line_.courierName) return entry.code;
     names += (names.empty() ? "" : ", ") + entry.name;
   }
-  error = "no courier named \"" + *line_.courierName + "\" in " + listPath +
+  error = "no courier named \"" + *line_.courierName + "\" in " + list.path +
           (names.empty() ? std::string(", which lists none") : "; it lists: " + names);
+  if (looksLikeUnicode(*list.bytes)) {
+    error += " (the list seems to be UTF-8 or UTF-16, but it must be GBK: iconv -f UTF-8 -t GBK)";
+  }
   return std::nullopt;
 }
 
-std::unique_ptr<WatchedSource> Tool::open(const std::optional<ArgPath>& input) {
-  std::unique_ptr<ByteSource> source = input ? platform_.openInput(*input) : platform_.openStandardInput();
-  return source ? std::make_unique<WatchedSource>(std::move(source)) : nullptr;
+bool Tool::openInputs(std::string& error) {
+  std::vector<std::optional<ArgPath>> paths = line_.inputs;
+  if (paths.empty()) paths.emplace_back();
+  for (const std::optional<ArgPath>& path : paths) {
+    std::string reason;
+    Input input{path ? shown(*path) : "standard input", nullptr};
+    input.file = path ? platform_.openInput(*path, reason) : platform_.openStandardInput(reason);
+    if (!input.file) {
+      error = input.name + ": " + reason;
+      return false;
+    }
+    inputs_.push_back(std::move(input));
+  }
+  return true;
 }
 
-std::optional<std::size_t> Tool::countNumbers(std::string& error) {
+std::optional<std::size_t> Tool::countNumbers() {
+  if (!progress_.shown() ||
+      !std::all_of(inputs_.begin(), inputs_.end(), [](const Input& input) { return input.file->isRegularFile(); })) {
+    return std::nullopt;
+  }
   std::size_t count = 0;
-  bool fromStandardInput = false;
-  for (const std::optional<ArgPath>& input : line_.inputs) {
-    if (!input) {
-      fromStandardInput = true;
-      continue;
-    }
-    std::unique_ptr<WatchedSource> file = open(input);
-    if (file && showProgress_) {
-      Utf8InputSource utf8(*file);
-      ImportLineReader reader(line_.utf8 ? static_cast<ByteSource&>(utf8) : *file);
+  for (const Input& input : inputs_) {
+    {
+      DecodedInput text(*input.file, line_.utf8);
+      ImportLineReader reader(text);
       for (ImportLine numberLine; !numberLine.last;) {
         numberLine = reader.readLine();
         count += numberLine.text.empty() ? 0 : 1;
       }
     }
-    if (!file || file->failed()) {
-      error = "cannot read " + shown(input);
-      return std::nullopt;
-    }
+    if (!input.file->rewind()) return std::nullopt;
   }
-  if (line_.inputs.empty() || fromStandardInput) return std::nullopt;
   return count;
 }
 
-void Tool::drawProgress(const Tally& tally, bool last) {
-  if (!showProgress_) return;
-  const std::uint64_t now = platform_.clockMs();
-  if (!last && lastDrawnMs_ && now - *lastDrawnMs_ < kProgressRedrawMs) return;
-  lastDrawnMs_ = now;
-  platform_.drawProgress(progressText(tally, now - startMs_));
+bool Tool::warnIfCutShort(const Input& input, const ReadEnd& end) {
+  if (end.stop == ReadStop::EndOfFile) return false;
+  if (end.stop == ReadStop::ReadFailed) {
+    message(input.name + ": " + input.file->failure() + "; reading stopped at line " + std::to_string(end.line));
+  } else {
+    message(input.name + ": line " + std::to_string(end.line) + ", byte " + std::to_string(end.byte) + ": " +
+            std::string(readStopText(end.stop)) + "; reading stopped there");
+  }
+  return true;
+}
+
+std::string Tool::unqueriedText(const RunState& state, const std::string& outputName) const {
+  if (state.unqueried == 0) return "no number was left unqueried";
+  std::string text = plural(state.unqueried, "number", "numbers") + " not queried, from " +
+                     inputs_[state.firstUnqueried.input].name + " line " + std::to_string(state.firstUnqueried.line) +
+                     " on";
+  if (!outputName.empty()) text += "; they follow the finished lines in " + outputName;
+  return text;
+}
+
+std::string Tool::summaryText(const RunState& state, bool cutShort) const {
+  std::size_t failed = 0;
+  for (const auto& [status, count] : state.tally.perStatus) {
+    if (status == status::kQueryFailed) failed += count;
+  }
+  std::string text = plural(state.tally.done, "number", "numbers") + " done, " + std::to_string(failed) + " of " +
+                     plural(state.queries, "query", "queries") + " failed";
+  if (failed > 0 && state.lastFailure != FetchFailure::None) {
+    text += " (last cause: " + std::string(failureText(state.lastFailure)) + ")";
+  }
+  if (cutShort) text += "; an input was cut short";
+  return text;
 }
 
 int Tool::run() {
   std::string error;
   const std::optional<std::string> code = companyCode(error);
   if (!code) return fail(error);
+  if (!openInputs(error)) return fail(error);
 
-  // Every input is opened (and counted, for the progress line) before the first query.
-  RunState state;
-  state.tally.total = countNumbers(error);
-  if (!error.empty()) return fail(error);
-
+  // The output is checked before any query, so a refused target costs no query.
+  const bool toStandardOutput = !line_.output || shown(*line_.output) == "-";
   std::unique_ptr<ReplacingFile> outputFile;
-  if (line_.output) {
-    outputFile = platform_.createOutput(*line_.output);
-    if (!outputFile) return fail("cannot write " + shown(*line_.output));
+  if (!toStandardOutput) {
+    std::string reason;
+    outputFile = platform_.openOutput(*line_.output, reason);
+    if (!outputFile) return fail(shown(*line_.output) + ": " + reason);
   }
-  ByteSink& output = outputFile ? *outputFile : platform_.standardOutput();
-  const std::string outputName = line_.output ? shown(*line_.output) : "standard output";
+  const std::string outputName = toStandardOutput ? std::string() : shown(*line_.output);
+  const bool terminal = toStandardOutput && platform_.outputIsTerminal();
+  ResultOutput output(platform_, outputFile.get(), terminal, !line_.json, progress_);
+
+  RunState state;
+  state.tally.total = countNumbers();
 
   TrackingPatterns patterns;
   compilePatterns(patterns);
-  const RunSettings settings{patterns, *code, line_.host, line_.history, line_.utf8, line_.intervalMs};
-  std::vector<std::optional<ArgPath>> inputs = line_.inputs;
-  if (inputs.empty()) inputs.emplace_back();
+  // A terminal shows its own characters; the lines are made in GBK and converted on the way.
+  const OutputFormat format = line_.json                ? OutputFormat::Json
+                              : terminal || !line_.utf8 ? OutputFormat::Gbk
+                                                        : OutputFormat::Utf8;
+  const RunSettings settings{
+      patterns, *code, line_.host, line_.history, format, line_.intervalMs, outputFile != nullptr};
+  FetchLimits limits;
+  limits.totalDeadlineMs = line_.timeoutMs;
+  PageFetcher& fetcher = platform_.fetcher(limits);
 
-  RunEnd end = RunEnd::InputDone;
-  for (const std::optional<ArgPath>& input : inputs) {
-    std::unique_ptr<WatchedSource> source = open(input);
-    if (!source) return fail("cannot read " + shown(input));
-    Utf8InputSource utf8(*source);
-    end = runInput(settings, platform_.fetcher(), line_.utf8 ? static_cast<ByteSource&>(utf8) : *source, output, *this,
-                   state);
-    if (end == RunEnd::WriteFailed) return fail("cannot write " + outputName);
-    // A read cut short by Ctrl+C is the interruption, not a failed file.
-    if (end == RunEnd::Interrupted || platform_.stopRequested()) {
-      end = RunEnd::Interrupted;
-      break;
-    }
-    if (source->failed()) return fail("cannot read " + shown(input));
+  bool cutShort = false;
+  for (std::size_t i = 0; i < inputs_.size() && state.end != RunEnd::WriteFailed; ++i) {
+    state.input = i;
+    DecodedInput text(*inputs_[i].file, line_.utf8);
+    ImportLineReader reader(text, ImportLineReader::kDefaultBufferSize, ImportLineReader::kDefaultMaxLineBytes,
+                            LookAhead::No);
+    runInput(settings, fetcher, reader, output, *this, state);
+    if (state.end != RunEnd::WriteFailed) cutShort = warnIfCutShort(inputs_[i], reader.stopped()) || cutShort;
   }
-  drawProgress(state.tally, true);
-  if (outputFile && !outputFile->commit()) return fail("cannot write " + outputName);
-  platform_.endProgress();
-  if (end == RunEnd::Interrupted) return kInterrupted;
-  return state.tally.anyUnanswered() ? kSomeQueryFailed : kEveryNumberAnswered;
+  if (state.end == RunEnd::WriteFailed) {
+    // A reader that went away (| head -1) ends the run quietly, as the pipe's other end asked.
+    if (toStandardOutput && platform_.outputClosed()) return kOutputClosed;
+    return fail((toStandardOutput ? std::string("standard output") : outputName) + ": cannot write");
+  }
+  progress_.draw(state.tally, true);
+  if (outputFile && !outputFile->commit()) return fail(outputName + ": cannot write");
+  progress_.end();
+
+  switch (state.end) {
+    case RunEnd::Stopped:
+      platform_.writeError(std::string(kProgram) + "stopped; " + unqueriedText(state, outputName));
+      return 128 + platform_.stopSignal();
+    case RunEnd::Barred:
+      // The query that met the bar counts among the unqueried numbers.
+      platform_.writeError(std::string(kProgram) + "the service barred this address after " +
+                           plural(state.queries - 1, "answered query", "answered queries") + "; " +
+                           unqueriedText(state, outputName) + "; a longer --interval may keep it from barring");
+      return kSomeQueryFailed;
+    case RunEnd::Running:
+    case RunEnd::WriteFailed:
+      break;
+  }
+  if (!state.tally.anyUnanswered() && !cutShort) return kEveryNumberAnswered;
+  platform_.writeError(std::string(kProgram) + summaryText(state, cutShort));
+  return kSomeQueryFailed;
 }
 
 }  // namespace

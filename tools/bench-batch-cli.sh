@@ -30,16 +30,7 @@ grep '^parcel|xjkd|' "$repo/demo/parcels.txt" | cut -d'|' -f3 >"$work/known"
 while [ "$(wc -l <"$work/numbers")" -lt "$count" ]; do cat "$work/known" >>"$work/numbers"; done
 head -n "$count" "$work/numbers" >"$work/numbers.$count"
 
-# Port 0: the service picks a free port and names it on its first line.
-"$bench/service/quorvane-service" --listen 127.0.0.1 --port 0 --bar-limit 0 \
-  --data "$repo/demo/parcels.txt" >"$work/service.out" 2>/dev/null &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q '^listening on ' "$work/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-host=$(sed -n 's/^listening on //p' "$work/service.out")
-[ -n "$host" ] || { echo "error: the stand-in service did not start" >&2; exit 1; }
+start_bench_service "$bench" "$work"
 echo "== $count known numbers against the stand-in service on $host"
 
 # Wall time and the program's own processor time (user + system), process start included.

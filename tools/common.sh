@@ -128,3 +128,20 @@ use_demo_wine_prefix() {
 set_wine_dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
+
+# start_bench_service BENCH_BUILD WORK: the stand-in service of a benchmark
+# build with the demo parcels and barring off. Port 0: the service picks a free
+# port and names it on its first line. Sets service_pid (for the caller's
+# cleanup) and host.
+start_bench_service() {
+  local build=$1 work=$2
+  "$build/service/quorvane-service" --listen 127.0.0.1 --port 0 --bar-limit 0 \
+    --data "$repo/demo/parcels.txt" >"$work/service.out" 2>/dev/null &
+  service_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^listening on ' "$work/service.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  host=$(sed -n 's/^listening on //p' "$work/service.out")
+  [ -n "$host" ] || { echo "error: the stand-in service did not start" >&2; exit 1; }
+}

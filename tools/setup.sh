@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   clang-14 libclang-rt-14-dev
   libboost1.81-dev libgtest-dev googletest
-  libcurl4-openssl-dev libssl-dev openssl
+  libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 libgnutls30 fonts-wine xvfb xauth x11-utils imagemagick
   locales fonts-wqy-microhei

@@ -18,12 +18,15 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// A replaced file keeps its permissions; a new one gets the usual ones, not
-// the owner-only mode that mkstemp gives.
-mode_t modeForTarget(const std::string& targetPath) {
+// A replaced file keeps its permissions and owner; a new one gets the usual
+// permissions, not the owner-only mode that mkstemp gives.
+bool takeOverTarget(int descriptor, const std::string& targetPath) {
   struct stat target {};
-  if (stat(targetPath.c_str(), &target) == 0) return target.st_mode & 07777;
-  return newFileMode();
+  if (stat(targetPath.c_str(), &target) != 0) return fchmod(descriptor, newFileMode()) == 0;
+  // Only a privileged process may give a file away; for others the owner stays theirs, as when they copy it.
+  [[maybe_unused]] const bool ownerKept = fchown(descriptor, target.st_uid, target.st_gid) == 0 ||
+                                          fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) == 0;
+  return fchmod(descriptor, target.st_mode & 07777) == 0;
 }
 
 class PosixReplacingFile final : public ReplacingFile {
@@ -72,7 +75,7 @@ class PosixReplacingFile final : public ReplacingFile {
 
 }  // namespace
 
-std::unique_ptr<ReplacingFile> createReplacingFile(const std::string& targetPath) {
+std::unique_ptr<ReplacingFile> createReplacingFile(const std::string& targetPath, std::string* temporaryPathOut) {
   // Beside the target, so that the rename stays within one file system.
   std::string pattern = targetPath + ".tmp-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -80,13 +83,14 @@ std::unique_ptr<ReplacingFile> createReplacingFile(const std::string& targetPath
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0) return nullptr;
   std::string temporaryPath(name.data());
-  if (fchmod(descriptor, modeForTarget(targetPath)) != 0) {
+  if (!takeOverTarget(descriptor, targetPath)) {
     const int error = errno;
     close(descriptor);
     unlink(temporaryPath.c_str());
     errno = error;
     return nullptr;
   }
+  if (temporaryPathOut) *temporaryPathOut = temporaryPath;
   return std::make_unique<PosixReplacingFile>(descriptor, std::move(temporaryPath), targetPath);
 }
 

@@ -37,7 +37,10 @@ std::optional<std::string> localeTextToGbk(std::string_view text) {
     case LocaleEncoding::Other:
       break;
   }
-  return isAscii(text) ? std::optional(std::string(text)) : std::nullopt;
+  if (isAscii(text)) return std::string(text);
+  // A locale that cannot carry the text (LC_ALL=C, as under cron) still gets
+  // UTF-8 arguments from most terminals and scripts.
+  return convertUtf8ToGbk(text);
 }
 
 std::string gbkTextForLocale(std::string_view gbk) {

@@ -10,7 +10,9 @@
 namespace quorvane::cli {
 
 // The locale's encoding as setlocale(LC_ALL, "") chose it; call that first.
-// nullopt when the text is not valid in that encoding or cannot be told in GBK.
+// In a locale that is neither UTF-8 nor GBK (the C locale), text beyond ASCII
+// is taken as UTF-8. nullopt when the text is not valid in that encoding or
+// cannot be told in GBK.
 std::optional<std::string> localeTextToGbk(std::string_view text);
 
 // GBK text for the terminal: what the locale's encoding lacks becomes "?".

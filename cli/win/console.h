@@ -1,6 +1,7 @@
 #pragma once
-// The console side of quorvane-batch on Windows: Ctrl+C, the standard handles
-// as byte sources and sinks, and text on the console in its own characters.
+// The console side of quorvane-batch on Windows: Ctrl+C and the console's
+// other events, inputs and output files on handles, and text on the console in
+// its own characters.
 
 #include <windows.h>
 
@@ -9,31 +10,50 @@
 #include <string_view>
 
 #include "batch/byte_sink.h"
-#include "batch/byte_source.h"
+#include "batch/replacing_file.h"
+#include "cli/input_file.h"
 
 namespace quorvane::cli {
 
-// Catches the console's Ctrl+C and Ctrl+Break once: the first sets the stop
-// request, a second ends the process as usual.
-void catchConsoleInterrupt();
-bool consoleInterruptRequested();
+// Catches Ctrl+C, Ctrl+Break and the console's close, logoff and shutdown
+// events: the first sets the stop request; a second Ctrl+C ends the process
+// as usual. For the close, logoff and shutdown events, which end the process
+// once the handler returns, the handler waits until finishRun() says the
+// finished lines are written (a few seconds at most).
+void catchConsoleEvents();
+bool consoleStopRequested();
+void finishRun();
+// After this, reads of a pipe take only what arrives within a short while.
+void drainConsoleInputs();
 
-// A file (not a folder) open for reading, others may read it too; nullptr when it cannot be opened.
-std::unique_ptr<ByteSource> openFileForReading(const std::wstring& path);
-std::unique_ptr<ByteSource> standardInputSource();
+// The system's message for an error code, in GBK.
+std::string reasonOf(DWORD error);
+
+// A file (not a folder) open for reading, others may read it too; nullptr with the reason when it cannot be opened.
+std::unique_ptr<InputFile> openFileForReading(const std::wstring& path, std::string& reason);
+std::unique_ptr<InputFile> standardInputFile(std::string& reason);
+
+// The output at path: a disk file is replaced when the run ends; anything
+// else (NUL, CON, a pipe) is written straight through. nullptr with the reason.
+std::unique_ptr<ReplacingFile> openOutputTarget(const std::wstring& path, std::string& reason);
 
 // Writes bytes as they are to a standard handle (a file, a pipe or the console).
 class StandardHandleSink final : public ByteSink {
  public:
   explicit StandardHandleSink(DWORD which) : handle_(GetStdHandle(which)) {}
   bool write(std::string_view bytes) override;
+  // The last failed write found the pipe's reader gone.
+  bool readerGone() const { return readerGone_; }
 
  private:
   HANDLE handle_;
+  bool readerGone_ = false;
 };
 
 bool isConsole(DWORD which);
 // GBK text on a console, in UTF-16, so it reads the same whatever the console's code page.
-void writeConsoleText(DWORD which, std::string_view gbk);
+bool writeConsoleText(DWORD which, std::string_view gbk);
+// Columns of the console's window; 0 when the handle is no console.
+std::size_t consoleColumns(DWORD which);
 
 }  // namespace quorvane::cli

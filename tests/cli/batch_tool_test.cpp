@@ -6,71 +6,24 @@
 
 #include <filesystem>
 
-#include "child_process.h"
+#include "batch_tool_fixture.h"
 #include "recording_server.h"
 
 namespace quorvane {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ChildProcess;
-
-struct ToolRun {
-  std::optional<int> exitStatus;
-  std::string out;
-  std::string err;
-};
-
-// A folder of its own for each test, with the demo courier list (GBK) in it.
-class BatchTool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("quorvane-batch-test-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    test::writeFile(path("infor.ini"), "[Number]\r\n1=\xD1\xB8\xBD\xDD\xBF\xEC\xB5\xDD-xjkd\r\n");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  // Runs the tool to its end with the input on standard input.
-  ToolRun run(std::vector<std::string> args, std::string_view input = {}) {
-    test::writeFile(path("stdin"), input);
-    args.insert(args.begin(), QUORVANE_BATCH_EXE);
-    ChildProcess tool(args, {.in = path("stdin"), .out = path("stdout"), .err = path("stderr")});
-    ToolRun result;
-    result.exitStatus = tool.wait();
-    result.out = test::readFile(path("stdout"));
-    result.err = test::readFile(path("stderr"));
-    return result;
-  }
-
-  static test::ServiceProcess& service() {
-    static test::ServiceProcess shared;
-    return shared;
-  }
-
-  std::vector<std::string> known(std::vector<std::string> more = {}) const {
-    std::vector<std::string> args = {"--host", service().host(), "--code", "xjkd", "-q"};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-  }
-
- private:
-  fs::path dir_;
-};
-
-// GBK bytes of the statuses, as the window writes them.
-const std::string kScanned = "\xD2\xD1\xC9\xA8\xC3\xE8";                                // 已扫描
-const std::string kNoInformation = "\xD4\xDD\xCE\xDE\xCE\xEF\xC1\xF7\xD0\xC5\xCF\xA2";  // 暂无物流信息
-const std::string kBadNumber = "\xB5\xA5\xBA\xC5\xB2\xBB\xD5\xFD\xC8\xB7";              // 单号不正确
-const std::string kQueryFailed = "\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC";                    // 查询失败
+using test::ToolRun;
+using BatchTool = test::BatchTool;
+namespace fs = std::filesystem;
+using test::kBadNumber;
+using test::kNoInformation;
+using test::kQueryFailed;
+using test::kScanned;
 
 // The lines of a file as the window's import reads them: CR LF and LF ends, a
 // line of no bytes skipped, a line that begins with a space an empty number,
-// the text after the first space dropped, SUB the end of the text.
+// the text after the first space dropped, a SUB as the last byte the end of the text.
 const std::string kImportFile =
     "XJ1000000001 first parcel\r\n"
     "\r\n"
@@ -78,8 +31,7 @@ const std::string kImportFile =
     "AB12\n"
     "XJ1000000003\tx\n"
     "\xB2\xE9\xD1\xAF\r\n"
-    "XJ9999999999\x1A"
-    "XJ1000000004\n";
+    "XJ9999999999\x1A";
 const std::string kExportedLines = "XJ1000000001  " + kScanned + "\r\n" +  //
                                    "  " + kBadNumber + "\r\n" +            //
                                    "AB12  " + kBadNumber + "\r\n" +        //
@@ -114,13 +66,15 @@ TEST_F(BatchTool, Utf8InputAndOutput) {
 TEST_F(BatchTool, HistoryLinesFollowTheirResultLine) {
   const ToolRun gbk = run(known({"--history"}), "XJ1000000001\nAB12\nXJ1000000005\n");
   EXPECT_EQ(gbk.exitStatus, 0) << gbk.err;
-  // Newest first, as the page lists them; each entry its time, then its text.
-  const std::string expectedStart = "XJ1000000001  " + kScanned + "\r\n" +
+  // The headline on a line of its own, then the entries newest first, as the
+  // page lists them; each entry its time, then its text.
+  const std::string headline = "\xD2\xD1\xC7\xA9\xCA\xD5\xA3\xAC\xC7\xA9\xCA\xD5\xC8\xCB\xA3\xBA\xC3\xC5\xCE\xC0";
+  const std::string expectedStart = "XJ1000000001  " + kScanned + "\r\n" +  //
+                                    "  " + headline + "\r\n" +              // 已签收，签收人：门卫
                                     "  2024-11-08 12:29:38\r\n"
                                     "  \xA1\xBE\xB3\xC9\xB6\xBC\xCA\xD0\xA1\xBF";  // 【成都市】
   EXPECT_TRUE(gbk.out.starts_with(expectedStart)) << gbk.out;
-  EXPECT_NE(gbk.out.find("\r\nAB12  " + kBadNumber + "\r\nXJ1000000005  " + kScanned + "\r\n  2024-"),
-            std::string::npos)
+  EXPECT_NE(gbk.out.find("\r\nAB12  " + kBadNumber + "\r\nXJ1000000005  " + kScanned + "\r\n  "), std::string::npos)
       << gbk.out;
   std::size_t lines = 0;
   for (std::size_t at = gbk.out.find("\r\n  20"); at != std::string::npos; at = gbk.out.find("\r\n  20", at + 1)) {
@@ -129,10 +83,9 @@ TEST_F(BatchTool, HistoryLinesFollowTheirResultLine) {
   EXPECT_GE(lines, 9u) << "eight entries of XJ1000000001 and those of XJ1000000005";
 
   const ToolRun utf8 = run(known({"--history", "--utf8"}), "XJ1000000001\n");
-  EXPECT_TRUE(
-      utf8.out.starts_with("XJ1000000001  \xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F\n"
-                           "  2024-11-08 12:29:38\n"
-                           "  \xE3\x80\x90\xE6\x88\x90\xE9\x83\xBD\xE5\xB8\x82\xE3\x80\x91"))
+  EXPECT_TRUE(utf8.out.starts_with("XJ1000000001  \xE5\xB7\xB2\xE6\x89\xAB\xE6\x8F\x8F\n  \xE5\xB7\xB2")) << utf8.out;
+  EXPECT_NE(utf8.out.find("\n  2024-11-08 12:29:38\n  \xE3\x80\x90\xE6\x88\x90\xE9\x83\xBD\xE5\xB8\x82\xE3\x80\x91"),
+            std::string::npos)
       << utf8.out;
 }
 
@@ -159,7 +112,10 @@ TEST_F(BatchTool, EachExitStatusWithItsMessage) {
     std::string message;  // a part of standard error
   } const cases[] = {
       {"every number answered", known({path("numbers.txt")}), 0, ""},
-      {"a query failed", {"--host", service().host(), "--code", "fault-empty-reply", path("numbers.txt")}, 1, ""},
+      {"a query failed",
+       {"--host", service().host(), "--code", "fault-empty-reply", path("numbers.txt")},
+       1,
+       "1 number done, 1 of 1 query failed"},
       {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate"},
       {"no courier", {path("numbers.txt")}, 2, "no courier: give --courier NAME or --code CODE"},
       {"both courier and code", {"-c", "x", "--code", "y"}, 2, "give either --courier or --code"},
@@ -171,13 +127,16 @@ TEST_F(BatchTool, EachExitStatusWithItsMessage) {
        "--host wants HOST[:PORT], http://HOST[:PORT] or https://HOST[:PORT]"},
       {"option without its value", {"--code"}, 2, "--code wants a value"},
       {"unknown courier", {"-l", path("infor.ini"), "-c", "nobody"}, 2, "no courier named \"nobody\" in "},
-      {"unreadable courier list", {"-l", path("missing.ini"), "-c", "x"}, 2, "cannot read the courier list "},
-      {"missing input file", known({path("missing.txt")}), 2, "cannot read " + path("missing.txt")},
-      {"a folder as input", known({path("folder")}), 2, "cannot read " + path("folder")},
+      {"unreadable courier list",
+       {"-l", path("missing.ini"), "-c", "x"},
+       2,
+       "cannot read the courier list: " + path("missing.ini") + ": No such file or directory"},
+      {"missing input file", known({path("missing.txt")}), 2, path("missing.txt") + ": No such file or directory"},
+      {"a folder as input", known({path("folder")}), 2, path("folder") + ": Is a directory"},
       {"unwritable output", known({"-o", path("no/such/folder/out.txt"), path("numbers.txt")}), 2,
-       "cannot write " + path("no/such/folder/out.txt")},
+       path("no/such/folder/out.txt") + ": No such file or directory"},
       {"a folder as output", known({"--output=" + path("folder"), path("numbers.txt")}), 2,
-       "cannot write " + path("folder")},
+       path("folder") + ": Is a directory"},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
@@ -197,15 +156,30 @@ TEST_F(BatchTool, EachExitStatusWithItsMessage) {
   EXPECT_TRUE(fs::is_directory(path("folder")));
 }
 
-TEST_F(BatchTool, ABarredAddressIsAnUnansweredQuery) {
+TEST_F(BatchTool, ABarredAddressStopsTheRunAndKeepsTheNumbersLeft) {
   test::ServiceProcess barring({"--bar-limit", "1"});
-  const ToolRun result =
-      run({"--host", barring.host(), "--code", "xjkd", "-q"}, "XJ1000000001\nXJ1000000002\nXJ1000000003\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(
-      result.out.find("XJ1000000003  \xC4\xFA\xB5\xC4IP\xB5\xD8\xD6\xB7\xB1\xBB\xBD\xFB\xD6\xB9\xB7\xC3\xCE\xCA\r\n"),
-      std::string::npos)  // 您的IP地址被禁止访问
-      << result.out;
+  const std::string numbers = "XJ1000000001\nXJ1000000002 second\n\nXJ1000000003\n";
+  test::writeFile(path("numbers.txt"), numbers);
+  const std::vector<std::string> args = {"--host", barring.host(), "--code", "xjkd", "-q"};
+  std::vector<std::string> toStandardOutput = args;
+  toStandardOutput.push_back(path("numbers.txt"));
+  const ToolRun first = run(toStandardOutput);
+  EXPECT_EQ(first.exitStatus, 1);
+  EXPECT_EQ(first.out, "XJ1000000001  " + kScanned + "\r\n") << "no line for the barred query or after it";
+  EXPECT_EQ(first.err,
+            "quorvane-batch: the service barred this address after 1 answered query; 2 numbers not queried, from " +
+                path("numbers.txt") + " line 2 on; a longer --interval may keep it from barring\n");
+
+  // Still barred: the first query meets the bar, and the output file lists every number as its line stood.
+  std::vector<std::string> toFile = args;
+  toFile.insert(toFile.end(), {"-o", path("out.txt"), path("numbers.txt")});
+  const ToolRun second = run(toFile);
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(test::readFile(path("out.txt")), "XJ1000000001\r\nXJ1000000002 second\r\nXJ1000000003\r\n");
+  EXPECT_NE(second.err.find("after 0 answered queries; 3 numbers not queried, from " + path("numbers.txt") +
+                            " line 1 on; they follow the finished lines in " + path("out.txt")),
+            std::string::npos)
+      << second.err;
 }
 
 TEST_F(BatchTool, OutputFileReplacesTheTargetWhenTheRunEnds) {
@@ -230,44 +204,83 @@ TEST_F(BatchTool, IntervalSpacesTheRequests) {
   }
 }
 
-// The third query never gets its answer; Ctrl+C comes while it waits.
+// The third query never gets its answer; a signal comes while it waits.
 class InterruptedRun : public BatchTool {
  protected:
-  ToolRun interrupt(std::vector<std::string> extraArgs, int signal) {
-    std::vector<std::string> args = {QUORVANE_BATCH_EXE, "--host", server.host(), "--code", "xjkd", "-q"};
+  // Sends the signals one right after the other.
+  ToolRun interrupt(std::vector<std::string> extraArgs, std::vector<int> signals, const std::string& input = "-") {
+    server.reset();  // each run its own server, whose third request is held
+    server.emplace(3);
+    std::vector<std::string> args = {QUORVANE_BATCH_EXE, "--host", server->host(), "--code", "xjkd", "-q"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    test::writeFile(path("stdin"), "XJ1000000001\nXJ1000000002\nXJ1000000003\nXJ1000000004\n");
+    args.push_back(input);
+    test::writeFile(path("stdin"), kNumbers);
     ChildProcess tool(args, {.in = path("stdin"), .out = path("stdout"), .err = path("stderr")});
-    EXPECT_TRUE(server.waitForRequests(3));
-    tool.signal(signal);
+    EXPECT_TRUE(server->waitForRequests(3));
+    for (const int signal : signals) tool.signal(signal);
     ToolRun result;
     result.exitStatus = tool.wait(std::chrono::seconds(20));
     result.out = test::readFile(path("stdout"));
     result.err = test::readFile(path("stderr"));
     return result;
   }
-  test::RecordingServer server{3};
+  std::size_t filesInFolder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path("")), fs::directory_iterator()));
+  }
+  std::optional<test::RecordingServer> server;
+  const std::string kNumbers = "XJ1000000001\nXJ1000000002\nXJ1000000003 third\n\nXJ1000000004\n";
   const std::string finishedLines = "XJ1000000001  " + kQueryFailed + "\r\nXJ1000000002  " + kQueryFailed + "\r\n";
+  const std::string unqueriedLines = "XJ1000000003 third\r\nXJ1000000004\r\n";
 };
 
 TEST_F(InterruptedRun, KeepsTheFinishedLinesOnStandardOutput) {
-  const ToolRun result = interrupt({}, SIGINT);
+  const ToolRun result = interrupt({}, {SIGINT});
   EXPECT_EQ(result.exitStatus, 130);
   EXPECT_EQ(result.out, finishedLines);
+  EXPECT_EQ(result.err, "quorvane-batch: stopped; 2 numbers not queried, from standard input line 3 on\n");
 }
 
-TEST_F(InterruptedRun, PutsTheFinishedLinesInPlaceOfTheOutputFile) {
-  test::writeFile(path("out.txt"), "old\r\n");
-  const ToolRun result = interrupt({"-o", path("out.txt")}, SIGINT);
-  EXPECT_EQ(result.exitStatus, 130);
-  EXPECT_EQ(test::readFile(path("out.txt")), finishedLines);
+TEST_F(InterruptedRun, EachStopSignalListsTheNumbersLeftAfterTheFinishedLines) {
+  const struct {
+    int signal;
+    int exitStatus;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    test::writeFile(path("out.txt"), "old\r\n");
+    const ToolRun result = interrupt({"-o", path("out.txt")}, {c.signal});
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(test::readFile(path("out.txt")), finishedLines + unqueriedLines);
+    EXPECT_EQ(result.err,
+              "quorvane-batch: stopped; 2 numbers not queried, from standard input line 3 on; they "
+              "follow the finished lines in " +
+                  path("out.txt") + "\n");
+    EXPECT_EQ(filesInFolder(), 5u) << "infor.ini, stdin, stdout, stderr and out.txt; no temporary file left";
+  }
+}
+
+TEST_F(InterruptedRun, AnInPlaceRefreshLosesNoNumber) {
+  test::writeFile(path("list.txt"), kNumbers);
+  const ToolRun result = interrupt({"-o", path("list.txt")}, {SIGTERM}, path("list.txt"));
+  EXPECT_EQ(result.exitStatus, 143);
+  EXPECT_EQ(test::readFile(path("list.txt")), finishedLines + unqueriedLines);
+  EXPECT_NE(result.err.find("from " + path("list.txt") + " line 3 on"), std::string::npos) << result.err;
 }
 
 TEST_F(InterruptedRun, KilledOutrightLeavesTheOutputFileAsItWas) {
   test::writeFile(path("out.txt"), "old\r\n");
-  const ToolRun result = interrupt({"-o", path("out.txt")}, SIGKILL);
+  const ToolRun result = interrupt({"-o", path("out.txt")}, {SIGKILL});
   EXPECT_EQ(result.exitStatus, -SIGKILL);
   EXPECT_EQ(test::readFile(path("out.txt")), "old\r\n");
+}
+
+TEST_F(InterruptedRun, ASecondSignalEndsAtOnceWithoutATemporaryFile) {
+  test::writeFile(path("out.txt"), "old\r\n");
+  // Two different signals, which never merge into one as two of the same may.
+  const ToolRun result = interrupt({"-o", path("out.txt")}, {SIGINT, SIGTERM});
+  EXPECT_EQ(result.exitStatus, -SIGTERM);
+  EXPECT_EQ(test::readFile(path("out.txt")), "old\r\n");
+  EXPECT_EQ(filesInFolder(), 5u) << "infor.ini, stdin, stdout, stderr and out.txt; no temporary file left";
 }
 
 TEST_F(BatchTool, TwoThousandNumbersWithoutASpuriousFailure) {

@@ -26,6 +26,22 @@ TEST(CommandLine, OptionsInEachForm) {
   EXPECT_EQ(line.inputs, inputs);
 }
 
+TEST(CommandLine, BundledShortOptionsJsonTimeoutAndStandardInputAfterTheOptionsEnd) {
+  const ParsedCommandLine parsed =
+      parseCommandLine({"--code", "x", "-qo", "out.txt", "-qi0.5", "--json", "--timeout", "2.5", "--", "-", "-q"});
+  ASSERT_EQ(parsed.error, "");
+  const CommandLine& line = parsed.commandLine;
+  EXPECT_TRUE(line.quiet);
+  EXPECT_EQ(line.output, (ArgPath{3, 0}));
+  EXPECT_EQ(line.intervalMs, 500u);
+  EXPECT_TRUE(line.json);
+  EXPECT_EQ(line.timeoutMs, 2500u);
+  const std::vector<std::optional<ArgPath>> inputs = {std::nullopt, ArgPath{10, 0}};
+  EXPECT_EQ(line.inputs, inputs) << "\"-\" is standard input after \"--\" too, as for cat";
+  EXPECT_EQ(parseCommandLine({"--code", "x", "-qofile"}).commandLine.output, (ArgPath{2, 3}));
+  EXPECT_EQ(parseCommandLine({"--code", "x"}).commandLine.timeoutMs, 60'000u) << "the window's deadline";
+}
+
 TEST(CommandLine, AnHttpsServiceAndTheCertificatesToTrust) {
   const ParsedCommandLine parsed =
       parseCommandLine({"--code", "x", "--host", "https://127.0.0.1:8443", "--cacert=ca.pem", "a.txt"});
@@ -61,6 +77,10 @@ TEST(CommandLine, UsageErrors) {
       {{"--code", "x", "--cacert", ""}, "--cacert wants a file"},
       {{"--code", "x", "--quiet=yes"}, "--quiet takes no value"},
       {{"--code", "x", "-x"}, "unknown option -x"},
+      {{"--code", "x", "-qx"}, "unknown option -x in -qx"},
+      {{"--code", "x", "--timeout", "0"}, "--timeout wants seconds above 0"},
+      {{"--code", "x", "--timeout", "-5"}, "--timeout wants seconds above 0"},
+      {{"--code", "x", "--json=1"}, "--json takes no value"},
       {{"--code", "x", "--courier"}, "--courier wants a value"},
       {{"--code", ""}, "--code wants a company code"},
       {{"--code", "x", "-o", ""}, "--output wants a path"},

@@ -28,7 +28,9 @@ class RecordingServer {
   using Clock = std::chrono::steady_clock;
 
   // holdRequest: the 1-based number of the request left unanswered; 0 for none.
-  explicit RecordingServer(std::size_t holdRequest = 0) : holdRequest_(holdRequest) {
+  // page: the body of every answer (UTF-8), empty by default.
+  explicit RecordingServer(std::size_t holdRequest = 0, std::string page = {})
+      : holdRequest_(holdRequest), page_(std::move(page)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -83,7 +85,8 @@ class RecordingServer {
         held_.push_back(connection);
         continue;
       }
-      const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                                 std::to_string(page_.size()) + "\r\nConnection: close\r\n\r\n" + page_;
       ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
       ::close(connection);
     }
@@ -102,6 +105,7 @@ class RecordingServer {
   }
 
   const std::size_t holdRequest_;
+  const std::string page_;
   int listener_ = -1;
   std::string host_;
   std::thread thread_;

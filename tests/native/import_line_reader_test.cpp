@@ -121,6 +121,89 @@ class FailingSource final : public ByteSource {
   MemoryByteSource bytes_;
 };
 
+TEST(ImportLineReaderTest, TellsWhyAndWhereTheReadingStopped) {
+  const struct {
+    const char* name;
+    std::string_view input;
+    ReadEnd end;
+  } cases[] = {
+      {"end of the file", "111\n222\n", {ReadStop::EndOfFile, 3, 1}},
+      {"end without a final LF", "111\n22", {ReadStop::EndOfFile, 2, 3}},
+      {"NUL mid-line", "111\n22\0 2\n"sv, {ReadStop::NulByte, 2, 3}},
+      {"NUL after a CR", "111\r\0"sv, {ReadStop::NulByte, 1, 5}},
+      {"NUL at a line start", "111\n\0"sv, {ReadStop::NulByte, 2, 1}},
+      {"SUB with bytes after it", "111\n22\x1AZ", {ReadStop::SubByte, 2, 3}},
+      {"SUB at a line start, bytes after it", "111\n\x1A\n", {ReadStop::SubByte, 2, 1}},
+      {"SUB as the last byte is the end of the file", "111\r\n\x1A", {ReadStop::EndOfFile, 2, 1}},
+      {"SUB as the last byte of a line", "111\x1A", {ReadStop::EndOfFile, 1, 4}},
+      {"UTF-16LE", "S\0F\0"sv, {ReadStop::NulByte, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    for (const LookAhead lookAhead : {LookAhead::Yes, LookAhead::No}) {
+      for (const std::size_t bufferSize : kBufferSizes) {
+        SCOPED_TRACE(testing::Message() << c.name << ", buffer size " << bufferSize);
+        MemoryByteSource source(c.input);
+        ImportLineReader reader(source, bufferSize, ImportLineReader::kDefaultMaxLineBytes, lookAhead);
+        readAllLines(reader, c.input.size());
+        EXPECT_EQ(reader.stopped().stop, c.end.stop);
+        EXPECT_EQ(reader.stopped().line, c.end.line);
+        EXPECT_EQ(reader.stopped().byte, c.end.byte);
+      }
+    }
+  }
+  MemoryByteSource longLine("1\n12345\n");
+  ImportLineReader reader(longLine, 2, 4);
+  readAllLines(reader, 8);
+  EXPECT_EQ(reader.stopped().stop, ReadStop::LongLine);
+  EXPECT_EQ(reader.stopped().line, 2u);
+  EXPECT_EQ(reader.stopped().byte, 5u);
+}
+
+// Serves its lines one read at a time and counts the reads, as a live pipe would.
+class OneLinePerRead final : public ByteSource {
+ public:
+  explicit OneLinePerRead(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    ++reads;
+    if (next_ == lines_.size()) return 0;
+    const std::string& line = lines_[next_++];
+    const std::size_t count = std::min(size, line.size());
+    std::copy_n(line.data(), count, buffer);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+  int reads = 0;
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+TEST(ImportLineReaderTest, WithoutLookAheadALineComesBeforeTheNextReadAndTheSameLinesFollow) {
+  OneLinePerRead pipe({"111\n", "222\n"});
+  ImportLineReader reader(pipe, ImportLineReader::kDefaultBufferSize, ImportLineReader::kDefaultMaxLineBytes,
+                          LookAhead::No);
+  EXPECT_EQ(reader.readLine().text, "111");
+  EXPECT_EQ(pipe.reads, 1) << "the line came without waiting for the next one";
+  EXPECT_EQ(reader.readLine().text, "222");
+  const ImportLine end = reader.readLine();
+  EXPECT_TRUE(end.last);
+  EXPECT_EQ(end.text, "");
+
+  for (const ReaderCase& c : kReaderCases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource eager(c.input);
+    MemoryByteSource lazy(c.input);
+    ImportLineReader eagerReader(eager);
+    ImportLineReader lazyReader(lazy, ImportLineReader::kDefaultBufferSize, ImportLineReader::kDefaultMaxLineBytes,
+                                LookAhead::No);
+    std::vector<std::string> eagerLines = readAllLines(eagerReader, c.input.size());
+    std::vector<std::string> lazyLines = readAllLines(lazyReader, c.input.size());
+    std::erase(eagerLines, "");
+    std::erase(lazyLines, "");
+    EXPECT_EQ(lazyLines, eagerLines) << "the same lines, apart from empty ones, which the import skips";
+  }
+}
+
 TEST(ImportLineReaderTest, FailedReadDropsTheLineItInterruptsAndStops) {
   const struct {
     std::string_view input;

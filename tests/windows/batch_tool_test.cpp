@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "main_window_fixture.h"
 #include "tracking/status_text.h"
@@ -126,7 +127,8 @@ TEST_F(BatchToolExe, FilesWithChineseNamesInAndOut) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "");
   const std::string written = readFile(dir / L"结果.txt");
-  EXPECT_EQ(written.substr(0, written.find("\r\n  2024-11-08 12:29:38\r\n")), "XJ1000000001  " + kScanned) << written;
+  EXPECT_EQ(written.substr(0, written.find("\r\n")), "XJ1000000001  " + kScanned) << written;
+  EXPECT_NE(written.find("\r\n  2024-11-08 12:29:38\r\n"), std::string::npos) << written;
 }
 
 TEST_F(BatchToolExe, UnknownCourierIsNamedInGbkOnStandardError) {
@@ -149,6 +151,93 @@ TEST_F(BatchToolExe, AFailedQuerySetsExitStatusOne) {
   const ToolRun result = run(L"-q --code fault-empty-reply", "XJ1000000001\r\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "XJ1000000001  " + std::string(status::kQueryFailed) + "\r\n");
+}
+
+TEST_F(BatchToolExe, OutputToTheNulDeviceIsWrittenStraightThrough) {
+  const ToolRun result = run(L"-q --code xjkd -o NUL", "XJ1000000001\r\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3)
+      << "infor.ini, stdout and stderr: no file named NUL, no temporary file";
+}
+
+// The program on a console of its own, which this process attaches to in order
+// to press Ctrl+C there and to read what the console shows.
+class BatchToolOnAConsole : public BatchToolExe {
+ protected:
+  void TearDown() override {
+    if (process_.hProcess) {
+      TerminateProcess(process_.hProcess, 99);  // still running after a failed check
+      CloseHandle(process_.hProcess);
+    }
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    BatchToolExe::TearDown();
+  }
+
+  // Starts the program on a console of its own, its standard streams that console.
+  void start(const std::wstring& args) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring commandLine = L"\"" + batchToolPath() + L"\" " + args;
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                               dir.wstring().c_str(), &startup, &process_))
+        << GetLastError();
+    CloseHandle(process_.hThread);
+  }
+
+  // Attaches this process to the program's console, ignoring its Ctrl events here.
+  bool attach() {
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    return AttachConsole(process_.dwProcessId) != FALSE;
+  }
+
+  // Waits for the program's end; its exit code, or nullopt when it runs on past the wait.
+  std::optional<DWORD> wait(DWORD ms) {
+    if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    CloseHandle(process_.hProcess);
+    process_.hProcess = nullptr;
+    return code;
+  }
+
+  PROCESS_INFORMATION process_{};
+};
+
+// Needs the WinINet fetch to end a fetch in flight within a second once its cancel test says so.
+TEST_F(BatchToolOnAConsole, CtrlCStopsAFetchThatNeverAnswersWithinASecond) {
+  writeFile(dir / "numbers.txt", "XJ1000000001\r\nXJ1000000002 second\r\n");
+  start(L"-q --code fault-never-answer -o out.txt numbers.txt");
+  // Long enough for the first query to be under way; were it not yet, the stop still comes before it.
+  EXPECT_EQ(wait(2000), std::nullopt) << "still waiting for its answer";
+  ASSERT_TRUE(attach()) << GetLastError();
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();  // to every process on the console
+  const ULONGLONG sent = GetTickCount64();
+  const std::optional<DWORD> code = wait(10000);
+  EXPECT_LE(GetTickCount64() - sent, 1000u);
+  EXPECT_EQ(code, 130u);
+  EXPECT_EQ(readFile(dir / "out.txt"), "XJ1000000001\r\nXJ1000000002 second\r\n") << "every number, none queried";
+}
+
+TEST_F(BatchToolOnAConsole, ResultsShownOnTheConsoleInItsOwnCharacters) {
+  writeFile(dir / "numbers.txt", "XJ1000000001\r\n");
+  // After the file, standard input: the console, which keeps the program waiting while its screen is read.
+  start(L"-q --code xjkd numbers.txt -");
+  std::wstring screen;
+  for (int attempt = 0; attempt < 100 && screen.find(L"已扫描") == std::wstring::npos; ++attempt) {
+    Sleep(100);
+    if (!attach()) continue;
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    screen.assign(80, L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console, screen.data(), static_cast<DWORD>(screen.size()), {0, 0}, &read);
+    screen.resize(read);
+    CloseHandle(console);
+  }
+  EXPECT_EQ(screen.substr(0, screen.find_last_not_of(L' ') + 1), L"XJ1000000001  已扫描");
 }
 
 }  // namespace
