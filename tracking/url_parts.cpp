@@ -48,7 +48,10 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
 std::string originOf(const UrlParts& parts) {
   std::string origin(parts.secure ? kSecureScheme : kPlainScheme);
   origin += parts.host;
-  if (parts.port != (parts.secure ? kSecurePort : kPlainPort)) origin += ":" + std::to_string(parts.port);
+  if (parts.port != (parts.secure ? kSecurePort : kPlainPort)) {
+    origin += ':';
+    origin += std::to_string(parts.port);
+  }
   return origin;
 }
 
