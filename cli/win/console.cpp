@@ -176,7 +176,10 @@ bool HandleSink::writeConsoleText(std::string_view gbk) {
   return false;
 }
 
-bool HandleSink::readerGone() const { return error_ == ERROR_NO_DATA || error_ == ERROR_BROKEN_PIPE; }
+bool HandleSink::readerGone() const {
+  // Wine gives ERROR_PIPE_NOT_CONNECTED for a Unix pipe whose reader has gone (| head -1).
+  return error_ == ERROR_NO_DATA || error_ == ERROR_BROKEN_PIPE || error_ == ERROR_PIPE_NOT_CONNECTED;
+}
 
 bool isConsole(DWORD which) {
   DWORD mode = 0;
