@@ -11,6 +11,10 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all the bytes; false when the write failed.
   virtual bool write(std::string_view bytes) = 0;
+  // The system's error number of the last write (or commit) that failed:
+  // errno on POSIX, GetLastError() on Windows; 0 when none failed or the
+  // system gave none. The caller turns it into the system's reason.
+  virtual int lastError() const = 0;
 };
 
 }  // namespace quorvane

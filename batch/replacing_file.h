@@ -15,7 +15,7 @@ class ReplacingFile : public ByteSink {
  public:
   // Flushes and closes the temporary file and replaces the target with it.
   // False when any step failed, a write before it included; the target is
-  // then untouched. Call it once.
+  // then untouched; lastError() tells why. Call it once.
   virtual bool commit() = 0;
 };
 

@@ -75,6 +75,12 @@ bool looksLikeUnicode(std::string_view list) {
   return beyondAscii;
 }
 
+// "NAME: reason" for a sink whose write or commit failed.
+std::string writeFailureText(std::string_view name, const ByteSink& sink, ToolPlatform& platform) {
+  const int error = sink.lastError();
+  return std::string(name) + ": " + (error != 0 ? platform.reasonOf(error) : std::string("cannot write"));
+}
+
 // The progress line on standard error's terminal, drawn at most every 100 ms.
 class Progress {
  public:
@@ -132,6 +138,7 @@ class ResultOutput final : public ByteSink {
     progress_.redraw();
     return written;
   }
+  int lastError() const override { return file_ ? file_->lastError() : platform_.standardOutput().lastError(); }
 
  private:
   ToolPlatform& platform_;
@@ -335,10 +342,10 @@ int Tool::run() {
   if (state.end == RunEnd::WriteFailed) {
     // A reader that went away (| head -1) ends the run quietly, as the pipe's other end asked.
     if (toStandardOutput && platform_.outputClosed()) return kOutputClosed;
-    return fail((toStandardOutput ? std::string("standard output") : outputName) + ": cannot write");
+    return fail(writeFailureText(toStandardOutput ? "standard output" : outputName, output, platform_));
   }
   progress_.draw(state.tally, true);
-  if (outputFile && !outputFile->commit()) return fail(outputName + ": cannot write");
+  if (outputFile && !outputFile->commit()) return fail(writeFailureText(outputName, *outputFile, platform_));
   progress_.end();
 
   switch (state.end) {
@@ -372,7 +379,11 @@ int runTool(const std::vector<std::string>& args, ToolPlatform& platform) {
   if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
     const std::string text =
         line.action == CommandLine::Action::Help ? usageText() : "quorvane-batch " QUORVANE_VERSION "\n";
-    return platform.standardOutput().write(text) ? kEveryNumberAnswered : kCannotRun;
+    if (platform.standardOutput().write(text)) return kEveryNumberAnswered;
+    if (platform.outputClosed()) return kOutputClosed;
+    platform.writeError(std::string(kProgram) +
+                        writeFailureText("standard output", platform.standardOutput(), platform));
+    return kCannotRun;
   }
   if (line.caFile) {
     if (const std::string problem = platform.trustOnlyCertificatesIn(*line.caFile); !problem.empty()) {

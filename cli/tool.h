@@ -51,6 +51,9 @@ class ToolPlatform {
   // Result lines (GBK, CR LF) on the terminal of standard output, in the terminal's own characters.
   virtual bool writeTerminal(std::string_view gbkLines) = 0;
 
+  // The system's reason (GBK) for the error number a sink's lastError() gave.
+  virtual std::string reasonOf(int error) = 0;
+
   // One line of text (GBK) on standard error, shown in the terminal's encoding.
   virtual void writeError(std::string_view gbkLine) = 0;
   virtual bool errorIsTerminal() = 0;

@@ -46,6 +46,7 @@ class PosixReplacingFile final : public ReplacingFile {
       if (written < 0 && errno == EINTR) continue;  // a signal (Ctrl+C) is not a failed write
       if (written <= 0) {
         failed_ = true;
+        error_ = written < 0 ? errno : 0;
         break;
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -58,12 +59,17 @@ class PosixReplacingFile final : public ReplacingFile {
     // Written through to the disk before it replaces anything, so a crash
     // afterwards cannot leave an empty target behind.
     const bool synced = fsync(descriptor_) == 0;
+    if (!synced) error_ = errno;
     const bool closed = close(descriptor_) == 0;
+    if (synced && !closed) error_ = errno;
     descriptor_ = -1;
     if (!synced || !closed) return false;
     committed_ = rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0;
+    if (!committed_) error_ = errno;
     return committed_;
   }
+
+  int lastError() const override { return error_; }
 
  private:
   int descriptor_;
@@ -71,6 +77,7 @@ class PosixReplacingFile final : public ReplacingFile {
   std::string targetPath_;
   bool failed_ = false;
   bool committed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace

@@ -95,18 +95,26 @@ class WindowsReplacingFile final : public ReplacingFile {
   WindowsReplacingFile& operator=(const WindowsReplacingFile&) = delete;
 
   bool write(std::string_view bytes) override {
-    if (!failed_ && !writeAll(temporary_.get(), bytes)) failed_ = true;
+    if (!failed_ && !writeAll(temporary_.get(), bytes)) {
+      failed_ = true;
+      error_ = GetLastError();
+    }
     return !failed_;
   }
 
   bool commit() override {
     if (failed_ || !temporary_.valid()) return false;
     const bool flushed = FlushFileBuffers(temporary_.get()) != FALSE;
+    if (!flushed) error_ = GetLastError();
     const bool closed = temporary_.close();
+    if (flushed && !closed) error_ = GetLastError();
     if (!flushed || !closed) return false;
     committed_ = targetIsNew_ ? moveIntoPlace() : replaceTarget();
+    if (!committed_) error_ = GetLastError();
     return committed_;
   }
+
+  int lastError() const override { return static_cast<int>(error_); }
 
  private:
   bool moveIntoPlace() const {
@@ -125,6 +133,7 @@ class WindowsReplacingFile final : public ReplacingFile {
     }
     const DWORD error = GetLastError();
     removeNewLeftovers(folder, leftoversBefore);
+    SetLastError(error);  // the reason, unless a step below meets one of its own
     switch (error) {
       case ERROR_SHARING_VIOLATION:          // another program holds it open without delete sharing
       case ERROR_UNABLE_TO_REMOVE_REPLACED:  // it stays as it was under its name
@@ -139,13 +148,19 @@ class WindowsReplacingFile final : public ReplacingFile {
   // A file that another program holds open (a log viewer, an editor) may
   // still be written while it cannot be replaced: the list goes into it in
   // place, emptying it first, as an export that opens its file for writing does.
+  // A failed step leaves its reason in GetLastError().
   bool writeIntoTarget() const {
     UniqueHandle list = openFile(temporaryPath_, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (!list.valid()) return false;
     UniqueHandle target = openFile(targetPath_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, TRUNCATE_EXISTING);
     if (!target.valid()) return false;
     const bool copied = copyContents(list.get(), target.get()) && FlushFileBuffers(target.get());
-    if (!target.close() || !copied) return false;
+    const DWORD copyError = GetLastError();
+    if (!target.close()) return false;
+    if (!copied) {
+      SetLastError(copyError);
+      return false;
+    }
     list.close();
     DeleteFileW(temporaryPath_.c_str());
     return true;
@@ -157,6 +172,7 @@ class WindowsReplacingFile final : public ReplacingFile {
   bool targetIsNew_;
   bool failed_ = false;
   bool committed_ = false;
+  DWORD error_ = 0;
 };
 
 // Whether the target can be written now, as opening it for the export would

@@ -58,7 +58,7 @@ bool FdSink::write(std::string_view bytes) {
     const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
-      readerGone_ = count < 0 && errno == EPIPE;
+      error_ = count < 0 ? errno : 0;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));

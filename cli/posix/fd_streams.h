@@ -1,6 +1,7 @@
 #pragma once
 // Inputs and byte sinks on POSIX file descriptors.
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,11 +40,12 @@ class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   bool write(std::string_view bytes) override;
-  bool readerGone() const { return readerGone_; }
+  int lastError() const override { return error_; }
+  bool readerGone() const { return error_ == EPIPE; }
 
  private:
   int fd_;
-  bool readerGone_ = false;
+  int error_ = 0;
 };
 
 // The system's reason for an error number, as text.

@@ -123,6 +123,8 @@ class PosixPlatform final : public ToolPlatform {
   bool outputClosed() override { return standardOutput_.readerGone(); }
   bool writeTerminal(std::string_view gbkLines) override { return standardOutput_.write(forTerminal(gbkLines)); }
 
+  std::string reasonOf(int error) override { return cli::reasonOf(error); }
+
   void writeError(std::string_view gbkLine) override { error_.write(gbkTextForLocale(gbkLine) + "\n"); }
   bool errorIsTerminal() override { return ::isatty(STDERR_FILENO) == 1; }
   std::size_t terminalColumns() override {

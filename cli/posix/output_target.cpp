@@ -51,14 +51,17 @@ class StraightFile final : public ReplacingFile {
   }
   bool commit() override {
     const bool closed = ::close(fd_) == 0;
+    if (!closed && !failed_) closeError_ = errno;
     fd_ = -1;
     return closed && !failed_;
   }
+  int lastError() const override { return failed_ ? sink_.lastError() : closeError_; }
 
  private:
   int fd_;
   FdSink sink_;
   bool failed_ = false;
+  int closeError_ = 0;
 };
 
 }  // namespace

@@ -68,24 +68,32 @@ class HandleInput final : public InputFile {
   DWORD error_ = 0;
 };
 
+bool writeWideText(HANDLE console, std::string_view gbk) {
+  const std::wstring wide = gbkToWide(gbk);
+  DWORD written = 0;
+  return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
 // Written as it goes; commit() only closes it.
 class StraightFile final : public ReplacingFile {
  public:
-  explicit StraightFile(HANDLE handle) : handle_(handle) {}
+  explicit StraightFile(HANDLE handle) : handle_(handle), sink_(handle) {}
   bool write(std::string_view bytes) override {
-    while (!failed_ && !bytes.empty()) {
-      DWORD written = 0;
-      failed_ =
-          !WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0;
-      bytes.remove_prefix(failed_ ? bytes.size() : written);
-    }
+    failed_ = failed_ || !sink_.write(bytes);
     return !failed_;
   }
-  bool commit() override { return handle_.close() && !failed_; }
+  bool commit() override {
+    const bool closed = handle_.close();
+    if (!closed && !failed_) closeError_ = static_cast<int>(GetLastError());
+    return closed && !failed_;
+  }
+  int lastError() const override { return failed_ ? sink_.lastError() : closeError_; }
 
  private:
   UniqueHandle handle_;
+  HandleSink sink_;
   bool failed_ = false;
+  int closeError_ = 0;
 };
 
 }  // namespace
@@ -149,12 +157,12 @@ std::unique_ptr<ReplacingFile> openOutputTarget(const std::wstring& path, std::s
   return file;
 }
 
-bool StandardHandleSink::write(std::string_view bytes) {
+bool HandleSink::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
-      const DWORD error = GetLastError();
-      readerGone_ = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+    const bool wrote = WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE;
+    if (!wrote || written == 0) {
+      error_ = wrote ? 0 : GetLastError();
       return false;
     }
     bytes.remove_prefix(written);
@@ -162,16 +170,23 @@ bool StandardHandleSink::write(std::string_view bytes) {
   return true;
 }
 
+bool HandleSink::writeConsoleText(std::string_view gbk) {
+  if (writeWideText(handle_, gbk)) return true;
+  error_ = GetLastError();
+  return false;
+}
+
+bool HandleSink::readerGone() const {
+  // Wine gives ERROR_PIPE_NOT_CONNECTED for a Unix pipe whose reader has gone (| head -1).
+  return error_ == ERROR_NO_DATA || error_ == ERROR_BROKEN_PIPE || error_ == ERROR_PIPE_NOT_CONNECTED;
+}
+
 bool isConsole(DWORD which) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-bool writeConsoleText(DWORD which, std::string_view gbk) {
-  const std::wstring wide = gbkToWide(gbk);
-  DWORD written = 0;
-  return WriteConsoleW(GetStdHandle(which), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
-}
+bool writeConsoleText(DWORD which, std::string_view gbk) { return writeWideText(GetStdHandle(which), gbk); }
 
 std::size_t consoleColumns(DWORD which) {
   CONSOLE_SCREEN_BUFFER_INFO info{};

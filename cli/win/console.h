@@ -37,17 +37,21 @@ std::unique_ptr<InputFile> standardInputFile(std::string& reason);
 // else (NUL, CON, a pipe) is written straight through. nullptr with the reason.
 std::unique_ptr<ReplacingFile> openOutputTarget(const std::wstring& path, std::string& reason);
 
-// Writes bytes as they are to a standard handle (a file, a pipe or the console).
-class StandardHandleSink final : public ByteSink {
+// Writes bytes as they are to a handle that stays open (a file, a pipe or the
+// console), and remembers why the last write failed.
+class HandleSink final : public ByteSink {
  public:
-  explicit StandardHandleSink(DWORD which) : handle_(GetStdHandle(which)) {}
+  explicit HandleSink(HANDLE handle) : handle_(handle) {}
   bool write(std::string_view bytes) override;
+  // GBK text on the console, in UTF-16, so it reads the same whatever the console's code page.
+  bool writeConsoleText(std::string_view gbk);
+  int lastError() const override { return static_cast<int>(error_); }
   // The last failed write found the pipe's reader gone.
-  bool readerGone() const { return readerGone_; }
+  bool readerGone() const;
 
  private:
   HANDLE handle_;
-  bool readerGone_ = false;
+  DWORD error_ = 0;
 };
 
 bool isConsole(DWORD which);

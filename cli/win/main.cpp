@@ -73,7 +73,9 @@ class WindowsPlatform final : public ToolPlatform {
   ByteSink& standardOutput() override { return standardOutput_; }
   bool outputIsTerminal() override { return isConsole(STD_OUTPUT_HANDLE); }
   bool outputClosed() override { return standardOutput_.readerGone(); }
-  bool writeTerminal(std::string_view gbkLines) override { return writeConsoleText(STD_OUTPUT_HANDLE, gbkLines); }
+  bool writeTerminal(std::string_view gbkLines) override { return standardOutput_.writeConsoleText(gbkLines); }
+
+  std::string reasonOf(int error) override { return cli::reasonOf(static_cast<DWORD>(error)); }
 
   void writeError(std::string_view gbkLine) override {
     if (isConsole(STD_ERROR_HANDLE)) {
@@ -120,8 +122,8 @@ class WindowsPlatform final : public ToolPlatform {
 
   const std::vector<std::wstring>& args_;
   std::optional<WinInetFetcher> fetcher_;
-  StandardHandleSink standardOutput_{STD_OUTPUT_HANDLE};
-  StandardHandleSink standardError_{STD_ERROR_HANDLE};
+  HandleSink standardOutput_{GetStdHandle(STD_OUTPUT_HANDLE)};
+  HandleSink standardError_{GetStdHandle(STD_ERROR_HANDLE)};
   std::size_t progressWidth_ = 0;  // bytes of the progress line shown last, its width in columns
 };
 

@@ -180,6 +180,61 @@ TEST_F(BatchTool, MessagesSayWhy) {
   EXPECT_EQ(refused.err, "quorvane-batch: 2 numbers done, 2 of 2 queries failed (last cause: connection refused)\n");
 }
 
+TEST_F(BatchTool, AFailedWriteOrCommitSaysWhy) {
+  // Bad numbers need no query: the lines come at once, and only the writing is under test.
+  std::string numbers;
+  for (int i = 0; i < 200; ++i) numbers += "AB" + std::to_string(i) + "\n";
+  test::writeFile(path("numbers.txt"), numbers);
+  const auto runTo = [&](const std::vector<std::string>& args, const std::string& standardOutput) {
+    ChildProcess tool(args, {.out = standardOutput, .err = path("stderr")});
+    const std::optional<int> status = tool.wait();
+    return std::pair(status, test::readFile(path("stderr")));
+  };
+  const std::vector<std::string> tool = {QUORVANE_BATCH_EXE, "--code", "xjkd", "-q"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), tool.begin(), tool.end());
+    return more;
+  };
+
+  // The replaced file's write: a file size limit of 1 KiB (its signal ignored), which the results pass.
+  const auto limited = runTo({"/bin/bash", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$@\"", "_", QUORVANE_BATCH_EXE,
+                              "--code", "xjkd", "-q", "-o", path("limited.txt"), path("numbers.txt")},
+                             path("stdout"));
+  EXPECT_EQ(limited, std::pair(std::optional(2), "quorvane-batch: " + path("limited.txt") + ": File too large\n"));
+  EXPECT_FALSE(fs::exists(path("limited.txt")));
+
+  // The replaced file's commit: its target became a folder while the run waited for its input.
+  ASSERT_EQ(::mkfifo(path("stdin-fifo").c_str(), 0600), 0);
+  const int input = ::open(path("stdin-fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(input, 0);
+  ChildProcess waiting(with({"-o", path("folder")}),
+                       {.in = path("stdin-fifo"), .out = path("stdout"), .err = path("stderr")});
+  ASSERT_EQ(::write(input, "AB1\n", 4), 4);
+  const auto temporaryFileMade = [&] {
+    for (const auto& entry : fs::directory_iterator(path("")))
+      if (entry.path().filename().string().starts_with("folder.tmp-")) return true;
+    return false;
+  };
+  for (int tries = 0; tries < 500 && !temporaryFileMade(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  fs::create_directory(path("folder"));
+  ::close(input);
+  EXPECT_EQ(waiting.wait(), 2);
+  EXPECT_EQ(test::readFile(path("stderr")), "quorvane-batch: " + path("folder") + ": Is a directory\n");
+  EXPECT_FALSE(temporaryFileMade());
+
+  // A device that is always full (the numbers of the system's full device), written straight through and as
+  // standard output. Only root may make one.
+  if (::mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "a device node needs root: the full device's cases did not run";
+  }
+  EXPECT_EQ(runTo(with({"-o", path("full"), path("numbers.txt")}), path("stdout")),
+            std::pair(std::optional(2), "quorvane-batch: " + path("full") + ": No space left on device\n"));
+  EXPECT_EQ(runTo(with({path("numbers.txt")}), path("full")),
+            std::pair(std::optional(2), std::string("quorvane-batch: standard output: No space left on device\n")));
+  EXPECT_TRUE(fs::is_character_file(path("full")));
+}
+
 TEST_F(BatchTool, TimeoutBoundsAQueryThatNeverGetsAnAnswer) {
   const auto started = std::chrono::steady_clock::now();
   const ToolRun result =

@@ -53,14 +53,15 @@ class BatchToolExe : public ::testing::Test {
     }
   }
 
-  // Runs the program with these arguments, the input through a pipe on standard input.
-  ToolRun run(const std::wstring& args, std::string_view input) {
+  // Runs the program with these arguments, the input through a pipe on standard input. Standard output goes to
+  // the file "stdout", or to the inheritable handle given, which this closes.
+  ToolRun run(const std::wstring& args, std::string_view input, HANDLE output = nullptr) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE inputRead = nullptr;
     HANDLE inputWrite = nullptr;
     EXPECT_TRUE(CreatePipe(&inputRead, &inputWrite, &inherit, 0));
     SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
-    HANDLE out = inheritableFile(dir / "stdout");
+    HANDLE out = output ? output : inheritableFile(dir / "stdout");
     HANDLE err = inheritableFile(dir / "stderr");
 
     STARTUPINFOW startup{};
@@ -151,6 +152,17 @@ TEST_F(BatchToolExe, AFailedQuerySetsExitStatusOne) {
   const ToolRun result = run(L"-q --code fault-empty-reply", "XJ1000000001\r\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "XJ1000000001  " + std::string(status::kQueryFailed) + "\r\n");
+}
+
+TEST_F(BatchToolExe, AReaderThatWentAwayEndsTheRunQuietly) {
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE outputRead = nullptr;
+  HANDLE outputWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&outputRead, &outputWrite, &inherit, 0));
+  CloseHandle(outputRead);
+  const ToolRun result = run(L"-q --code xjkd", "AB12\r\n", outputWrite);
+  EXPECT_EQ(result.exitCode, 141);
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(BatchToolExe, OutputToTheNulDeviceIsWrittenStraightThrough) {

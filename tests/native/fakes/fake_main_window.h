@@ -158,6 +158,7 @@ class StringReplacingFile final : public ReplacingFile {
     files_.exported = written_;
     return true;
   }
+  int lastError() const override { return 0; }  // no system behind it to give a reason
 
  private:
   FakeBatchFiles& files_;
