@@ -1,6 +1,7 @@
 #include "cli/win/console.h"
 
 #include <atomic>
+#include <string_view>
 
 #include "batch/win/replacing_file_win.h"
 #include "text/win/code_page.h"
@@ -110,7 +111,8 @@ std::string reasonOf(DWORD error) {
                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message(text ? text : L"", length);
   LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
+  // The reason stands inside a message of ours: drop its line break and full stop (ideographic in Chinese).
+  while (!message.empty() && std::wstring_view(L"\r\n. \u3002").find(message.back()) != std::wstring_view::npos) {
     message.pop_back();
   }
   return message.empty() ? "error " + std::to_string(error) : wideToGbk(message);
