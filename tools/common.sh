@@ -17,11 +17,16 @@ native_build() {  # the core with sanitizers, its tests, and the stand-in servic
   configure_and_build "$repo/build/native" -DCMAKE_BUILD_TYPE=Debug
 }
 
-windows_build() {  # DIR SERVICE_HOST [more cmake options]
+windows_configure() {  # DIR SERVICE_HOST [more cmake options]
   local dir=$1 host=$2; shift 2
-  configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
-    -DQUORVANE_SERVICE_HOST="$host" "$@"
+    -DQUORVANE_SERVICE_HOST="$host" "$@" >/dev/null
+}
+
+windows_build() {  # DIR SERVICE_HOST [more cmake options]
+  windows_configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 # A throwaway Wine prefix, prepared once. The caller sets the trap that runs
@@ -30,7 +35,13 @@ start_wine_prefix() {
   export WINEPREFIX; WINEPREFIX=$(mktemp -d /tmp/quorvane-wine.XXXXXX)
   "$wine" wineboot --init >/dev/null 2>&1
   install_wine_fonts
-  use_wine_desktop  # its explorer process also keeps the Wine server up between tests
+  use_wine_desktop
+  # The desktop is made when the first process starts, and wineboot's own
+  # desktop process would stay and serve every later one without the desktop
+  # window. Without it, each window that hides waits 2 s for an X window
+  # manager that never answers. So the prefix's processes end first, and the
+  # next program starts a desktop process that reads the setting.
+  wineserver -w
 }
 
 # The window's title-bar buttons are glyphs of the Marlett font (fonts-wine).
