@@ -4,7 +4,8 @@
 // "Connection: close", nothing cached), a new connection for every GET, read
 // to the end. Its variants add, one at a time, the calls the program's fetch
 // makes beyond that, or run the program's fetch itself, so that each extra
-// call's cost per GET can be read off beside the bare loop.
+// call's cost per GET can be read off beside the bare loop; the last adds what
+// the program does with the page, short of the window.
 
 #include <windows.h>
 #include <wininet.h>
@@ -15,6 +16,8 @@
 #include <string_view>
 
 #include "tracking/fetch_request.h"
+#include "tracking/query_tracking.h"
+#include "tracking/query_url.h"
 #include "tracking/url_parts.h"
 #include "tracking/win/wininet_fetcher.h"
 
@@ -27,6 +30,7 @@ enum class BareVariant {
   Both,            // + both of these, and the announced length asked for: the calls the fetch makes today
   Cached,          // the bare loop with WinINet's default caching (no RELOAD, no NO_CACHE_WRITE)
   Fetcher,         // the program's own WinInetFetcher, in this process
+  Query,           // the program's whole summary query: that fetch, the page decoded and classified
 };
 
 struct BareVariantName {
@@ -35,8 +39,9 @@ struct BareVariantName {
 };
 
 inline constexpr BareVariantName kBareVariants[] = {
-    {BareVariant::Bare, "bare"},       {BareVariant::Timeouts, "timeouts"}, {BareVariant::QueryAvailable, "query"},
+    {BareVariant::Bare, "bare"},       {BareVariant::Timeouts, "timeouts"}, {BareVariant::QueryAvailable, "available"},
     {BareVariant::Both, "both"},       {BareVariant::Cached, "cached"},     {BareVariant::Fetcher, "fetcher"},
+    {BareVariant::Query, "query"},
 };
 
 inline std::optional<BareVariant> bareVariantNamed(std::string_view name) {
@@ -48,14 +53,22 @@ inline std::optional<BareVariant> bareVariantNamed(std::string_view name) {
 
 class BareLoop {
  public:
-  BareLoop(BareVariant variant, std::string_view url) : variant_(variant), url_(url) {
-    if (const std::optional<UrlParts> parts = splitHttpUrl(url)) parts_ = *parts;
+  // The URL of that number under that company code, on the build's service host.
+  BareLoop(BareVariant variant, std::string_view companyCode, std::string_view number)
+      : variant_(variant), companyCode_(companyCode), number_(number), url_(buildQueryUrl(companyCode, number)) {
+    if (const std::optional<UrlParts> parts = splitHttpUrl(url_)) parts_ = *parts;
     session_ = InternetHandle(InternetOpenA(kFetchAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (variant == BareVariant::Query) compilePatterns(patterns_);
   }
+
+  const std::string& url() const { return url_; }
 
   // One GET read to the end; false when it failed or brought nothing.
   bool get() {
     if (variant_ == BareVariant::Fetcher) return !fetcher_.fetchPage(url_).empty();
+    if (variant_ == BareVariant::Query) {
+      return queryTracking({patterns_, companyCode_, fetcher_, noHistory_}, number_, Summary) != status::kQueryFailed;
+    }
     const bool timeouts = variant_ == BareVariant::Timeouts || variant_ == BareVariant::Both;
     const bool queryFirst = variant_ == BareVariant::QueryAvailable || variant_ == BareVariant::Both;
     const DWORD flags = variant_ == BareVariant::Cached ? 0 : INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
@@ -96,8 +109,15 @@ class BareLoop {
     InternetSetOptionA(handle, option, &milliseconds, sizeof(milliseconds));
   }
 
+  struct NoHistoryBox final : HistoryBox {
+    void replaceText(std::string_view) override {}
+    void appendText(std::string_view) override {}
+  };
+
   BareVariant variant_;
-  std::string url_;
+  std::string companyCode_, number_, url_;
+  TrackingPatterns patterns_;
+  NoHistoryBox noHistory_;
   UrlParts parts_;
   InternetHandle session_;
   WinInetFetcher fetcher_;

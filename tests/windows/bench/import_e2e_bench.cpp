@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,21 +67,59 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Processor time is read from the Unix process that runs a program, through
+// the Z: drive (Wine gives none for another process): the /proc stat file of
+// the process whose command line holds that text.
+std::filesystem::path unixStatFileOf(std::string_view commandLinePart) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("Z:\\proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string commandLine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (commandLine.find(commandLinePart) != std::string::npos) return entry.path() / "stat";
+  }
+  return {};
+}
+
+// User and system time from a /proc stat file (fields 14 and 15, in clock ticks of 10 ms).
+double unixProcessorSeconds(const std::filesystem::path& statFile) {
+  std::ifstream file(statFile);
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(nameEnd + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 3; fields >> field && index <= 15; ++index) {
+    if (index >= 14) ticks += std::atof(field.c_str());
+  }
+  return ticks / 100;
+}
+
 // The bare loop of the child process: its time and how many GETs answered, into the result file.
 int runBareLoop(std::string_view variantName, int count, const char* resultFile) {
   const std::optional<BareVariant> variant = bareVariantNamed(variantName);
   if (!variant || count <= 0) return 2;
-  BareLoop loop(*variant, knownUrl());
+  BareLoop loop(*variant, kKnownCompany, kKnownNumber);
   int answered = 0;
+  const std::filesystem::path ownStat = "Z:\\proc\\self\\stat";
+  const double processorBefore = unixProcessorSeconds(ownStat);
   const Stopwatch watch;
   for (int get = 0; get < count; ++get) answered += loop.get() ? 1 : 0;
   const double seconds = watch.seconds();
-  std::ofstream(resultFile) << seconds << ' ' << answered << '\n';
+  std::ofstream(resultFile) << seconds << ' ' << answered << ' ' << unixProcessorSeconds(ownStat) - processorBefore
+                            << '\n';
   return answered == count ? 0 : 1;
 }
 
-// Runs this program as a bare loop in a process of its own; its time, or a negative figure when it failed.
-double bareLoopInAnotherProcess(const std::string& variant, int count) {
+struct LoopFigures {
+  double seconds = -1;  // negative when the loop failed
+  double processorSeconds = 0;
+};
+
+// Runs this program as a bare loop in a process of its own.
+LoopFigures bareLoopInAnotherProcess(const std::string& variant, int count) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const std::filesystem::path result =
@@ -90,19 +130,20 @@ double bareLoopInAnotherProcess(const std::string& variant, int count) {
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return -1;
+    return {};
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  double seconds = -1;
+  LoopFigures figures;
   int answered = 0;
-  std::ifstream(result) >> seconds >> answered;
+  std::ifstream(result) >> figures.seconds >> answered >> figures.processorSeconds;
   std::filesystem::remove(result);
-  if (code != 0) std::fprintf(stderr, "bare loop %s: %d of %d GETs answered\n", variant.c_str(), answered, count);
-  return code == 0 ? seconds : -1;
+  if (code == 0) return figures;
+  std::fprintf(stderr, "bare loop %s: %d of %d GETs answered\n", variant.c_str(), answered, count);
+  return {};
 }
 
 std::string windowText(HWND window) {
@@ -143,6 +184,7 @@ class ProgramFolder {
   }
   std::filesystem::path exe() const { return folder_ / "quorvane.exe"; }
   const std::filesystem::path& numbers() const { return numbers_; }
+  std::string name() const { return folder_.filename().string(); }
 
  private:
   std::filesystem::path folder_ = freshTempDirectory("import-e2e");
@@ -152,6 +194,7 @@ class ProgramFolder {
 struct ImportTimes {
   double untilQuerying = -1;  // from confirming the dialog until the hint says the queries run
   double untilDone = -1;      // until it says the import is done, with every row listed
+  double processorSeconds = 0;  // the program's, over the same time
 };
 
 // One import by a fresh program, as a user runs it; negative figures when it went wrong.
@@ -180,6 +223,8 @@ ImportTimes importOnce(const ProgramFolder& folder, const Options& options) {
   SendMessageTimeoutW(dialog_detail::fileNameEdit(open), WM_SETTEXT, 0,
                       reinterpret_cast<LPARAM>(folder.numbers().wstring().c_str()), SMTO_NORMAL, 5'000, &ignored);
 
+  const std::filesystem::path programStat = unixStatFileOf(folder.name());
+  const double processorBefore = unixProcessorSeconds(programStat);
   const Stopwatch watch;
   PostMessageW(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   Stopwatch sinceRowPoll;
@@ -189,6 +234,7 @@ ImportTimes importOnce(const ProgramFolder& folder, const Options& options) {
       if (times.untilQuerying < 0) times.untilQuerying = watch.seconds();
     } else if (times.untilQuerying >= 0 && text == texts::kHintDone) {
       times.untilDone = watch.seconds();
+      times.processorSeconds = unixProcessorSeconds(programStat) - processorBefore;
       break;
     }
     if (options.rowPollsPerSecond > 0 && sinceRowPoll.seconds() * options.rowPollsPerSecond >= 1) {
@@ -214,25 +260,26 @@ int runImports(const Options& options) {
   std::printf("against a bare loop (%s) ", options.bareVariant.c_str());
   std::printf("in another process over %s%s%s\n", knownUrl().c_str(), options.minimized ? "; window minimized" : "",
               options.rowPollsPerSecond > 0 ? "" : "; row count not polled");
-  std::printf("%5s %-10s %10s %10s %10s %12s %12s %8s\n", "pair", "first", "to query s", "import s", "bare s",
-              "import ms/n", "bare ms/GET", "ratio");
+  std::printf("%5s %-10s %10s %10s %10s %12s %12s %8s %14s %14s\n", "pair", "first", "to query s", "import s",
+              "bare s", "import ms/n", "bare ms/GET", "ratio", "import cpu ms/n", "bare cpu ms/GET");
   std::vector<double> ratios;
   bool ok = true;
   for (int pair = 1; pair <= options.pairs; ++pair) {
     const bool bareFirst = pair % 2 == 0;
-    double bare = bareFirst ? bareLoopInAnotherProcess(options.bareVariant, options.lines) : 0;
+    LoopFigures loop = bareFirst ? bareLoopInAnotherProcess(options.bareVariant, options.lines) : LoopFigures{};
     const ImportTimes times = importOnce(folder, options);
-    const double import = times.untilDone;
-    if (!bareFirst) bare = bareLoopInAnotherProcess(options.bareVariant, options.lines);
+    if (!bareFirst) loop = bareLoopInAnotherProcess(options.bareVariant, options.lines);
+    const double import = times.untilDone, bare = loop.seconds;
     if (import <= 0 || bare <= 0) {
       std::fprintf(stderr, "pair %d went wrong (import %.3f s, bare loop %.3f s)\n", pair, import, bare);
       ok = false;
       continue;
     }
     ratios.push_back(import / bare);
-    std::printf("%5d %-10s %10.2f %10.2f %10.2f %12.3f %12.3f %7.2fx\n", pair, bareFirst ? "bare loop" : "import",
-                times.untilQuerying, import, bare, import * 1000 / options.lines, bare * 1000 / options.lines,
-                import / bare);
+    std::printf("%5d %-10s %10.2f %10.2f %10.2f %12.3f %12.3f %7.2fx %14.3f %14.3f\n", pair,
+                bareFirst ? "bare loop" : "import", times.untilQuerying, import, bare, import * 1000 / options.lines,
+                bare * 1000 / options.lines, import / bare, times.processorSeconds * 1000 / options.lines,
+                loop.processorSeconds * 1000 / options.lines);
     std::fflush(stdout);
   }
   if (!ratios.empty()) {
@@ -246,23 +293,27 @@ int runImports(const Options& options) {
 
 // Every variant of the bare loop, each in a process of its own, in rounds; the median per GET.
 int runVariants(const Options& options) {
-  std::vector<std::vector<double>> perGetMs(std::size(kBareVariants));
+  std::vector<std::vector<double>> perGetMs(std::size(kBareVariants)), processorPerGetMs(std::size(kBareVariants));
   bool ok = true;
   for (int round = 0; round < options.rounds; ++round) {
     for (std::size_t variant = 0; variant < std::size(kBareVariants); ++variant) {
-      const double seconds = bareLoopInAnotherProcess(kBareVariants[variant].name, options.gets);
-      if (seconds <= 0) ok = false;
-      perGetMs[variant].push_back(seconds * 1000 / options.gets);
+      const LoopFigures loop = bareLoopInAnotherProcess(kBareVariants[variant].name, options.gets);
+      if (loop.seconds <= 0) ok = false;
+      perGetMs[variant].push_back(loop.seconds * 1000 / options.gets);
+      processorPerGetMs[variant].push_back(loop.processorSeconds * 1000 / options.gets);
     }
   }
   std::printf("bare loop variants, %d GETs each, %d rounds, over %s\n", options.gets, options.rounds,
               knownUrl().c_str());
-  std::printf("%-10s %14s %14s %14s\n", "variant", "median ms/GET", "range ms/GET", "vs bare ms");
-  const double bare = median(perGetMs[0]);
+  std::printf("%-10s %14s %14s %14s %14s %14s\n", "variant", "median ms/GET", "range ms/GET", "vs bare ms",
+              "cpu ms/GET", "cpu vs bare ms");
+  const double bare = median(perGetMs[0]), bareProcessor = median(processorPerGetMs[0]);
   for (std::size_t variant = 0; variant < std::size(kBareVariants); ++variant) {
     const auto [lowest, highest] = std::minmax_element(perGetMs[variant].begin(), perGetMs[variant].end());
-    std::printf("%-10s %14.3f %8.3f-%.3f %+14.3f\n", kBareVariants[variant].name, median(perGetMs[variant]), *lowest,
-                *highest, median(perGetMs[variant]) - bare);
+    const double processor = median(processorPerGetMs[variant]);
+    std::printf("%-10s %14.3f %8.3f-%.3f %+14.3f %14.3f %+14.3f\n", kBareVariants[variant].name,
+                median(perGetMs[variant]), *lowest, *highest, median(perGetMs[variant]) - bare, processor,
+                processor - bareProcessor);
   }
   std::printf("\n");
   return ok ? 0 : 1;
