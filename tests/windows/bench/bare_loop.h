@@ -39,8 +39,8 @@ struct BareVariantName {
 };
 
 inline constexpr BareVariantName kBareVariants[] = {
-    {BareVariant::Bare, "bare"},       {BareVariant::Timeouts, "timeouts"}, {BareVariant::QueryAvailable, "available"},
-    {BareVariant::Both, "both"},       {BareVariant::Cached, "cached"},     {BareVariant::Fetcher, "fetcher"},
+    {BareVariant::Bare, "bare"},   {BareVariant::Timeouts, "timeouts"}, {BareVariant::QueryAvailable, "available"},
+    {BareVariant::Both, "both"},   {BareVariant::Cached, "cached"},     {BareVariant::Fetcher, "fetcher"},
     {BareVariant::Query, "query"},
 };
 

@@ -192,8 +192,8 @@ class ProgramFolder {
 };
 
 struct ImportTimes {
-  double untilQuerying = -1;  // from confirming the dialog until the hint says the queries run
-  double untilDone = -1;      // until it says the import is done, with every row listed
+  double untilQuerying = -1;    // from confirming the dialog until the hint says the queries run
+  double untilDone = -1;        // until it says the import is done, with every row listed
   double processorSeconds = 0;  // the program's, over the same time
 };
 
@@ -260,8 +260,8 @@ int runImports(const Options& options) {
   std::printf("against a bare loop (%s) ", options.bareVariant.c_str());
   std::printf("in another process over %s%s%s\n", knownUrl().c_str(), options.minimized ? "; window minimized" : "",
               options.rowPollsPerSecond > 0 ? "" : "; row count not polled");
-  std::printf("%5s %-10s %10s %10s %10s %12s %12s %8s %14s %14s\n", "pair", "first", "to query s", "import s",
-              "bare s", "import ms/n", "bare ms/GET", "ratio", "import cpu ms/n", "bare cpu ms/GET");
+  std::printf("%5s %-10s %10s %10s %10s %12s %12s %8s %14s %14s\n", "pair", "first", "to query s", "import s", "bare s",
+              "import ms/n", "bare ms/GET", "ratio", "import cpu ms/n", "bare cpu ms/GET");
   std::vector<double> ratios;
   bool ok = true;
   for (int pair = 1; pair <= options.pairs; ++pair) {
@@ -291,12 +291,16 @@ int runImports(const Options& options) {
   return ok ? 0 : 1;
 }
 
-// Every variant of the bare loop, each in a process of its own, in rounds; the median per GET.
+// Every variant of the bare loop, each in a process of its own, in rounds; the
+// median per GET, of the time and of the processor time.
 int runVariants(const Options& options) {
   std::vector<std::vector<double>> perGetMs(std::size(kBareVariants)), processorPerGetMs(std::size(kBareVariants));
   bool ok = true;
+  const std::size_t variants = std::size(kBareVariants);
   for (int round = 0; round < options.rounds; ++round) {
-    for (std::size_t variant = 0; variant < std::size(kBareVariants); ++variant) {
+    // Each round starts with another variant, so that none always follows the same one.
+    for (std::size_t step = 0; step < variants; ++step) {
+      const std::size_t variant = (step + static_cast<std::size_t>(round)) % variants;
       const LoopFigures loop = bareLoopInAnotherProcess(kBareVariants[variant].name, options.gets);
       if (loop.seconds <= 0) ok = false;
       perGetMs[variant].push_back(loop.seconds * 1000 / options.gets);
