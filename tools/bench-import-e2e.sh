@@ -27,6 +27,13 @@ url="http://127.0.0.1:$port/wap_result.jsp?rand=20120517&id=xjkd&fromWeb=null&&p
 # Inside the Wine session: both servers in turn, each with its tables.
 if [ "${1:-}" = --in-session ]; then
   detail=$2
+  # The desktop setting takes effect only in a desktop process started after
+  # it; the one wineboot left running serves every program without the
+  # desktop window, and then each window that hides (the open dialog, inside
+  # the timed import) waits 2 s for an X window manager that never answers.
+  # So the prefix's processes end first, and the program starts a desktop
+  # process that reads the setting.
+  wineserver -w
   work=$(mktemp -d /tmp/quorvane-bench-e2e.XXXXXX)
   server_pid=
   stop_server() {

@@ -35,13 +35,7 @@ start_wine_prefix() {
   export WINEPREFIX; WINEPREFIX=$(mktemp -d /tmp/quorvane-wine.XXXXXX)
   "$wine" wineboot --init >/dev/null 2>&1
   install_wine_fonts
-  use_wine_desktop
-  # The desktop is made when the first process starts, and wineboot's own
-  # desktop process would stay and serve every later one without the desktop
-  # window. Without it, each window that hides waits 2 s for an X window
-  # manager that never answers. So the prefix's processes end first, and the
-  # next program starts a desktop process that reads the setting.
-  wineserver -w
+  use_wine_desktop  # its explorer process also keeps the Wine server up between tests
 }
 
 # The window's title-bar buttons are glyphs of the Marlett font (fonts-wine).
