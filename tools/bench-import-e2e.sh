@@ -69,7 +69,7 @@ if [ "${1:-}" = --in-session ]; then
   stop_server
 
   echo "== a small threaded HTTP server on 127.0.0.1:$port, answering with the same page ($(wc -c <"$work/page") bytes)"
-  python3 "$repo/tools/bench-threaded-server.py" "$port" "$work/page" "$type" >"$work/server.out" 2>&1 &
+  /usr/bin/python3 "$repo/tools/bench-threaded-server.py" "$port" "$work/page" "$type" >"$work/server.out" 2>&1 &
   server_pid=$!
   wait_for_server
   tables
