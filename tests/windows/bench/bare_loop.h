@@ -18,7 +18,6 @@
 #include "tracking/fetch_request.h"
 #include "tracking/query_tracking.h"
 #include "tracking/query_url.h"
-#include "tracking/url_parts.h"
 #include "tracking/win/wininet_fetcher.h"
 
 namespace quorvane::test {
@@ -56,7 +55,7 @@ class BareLoop {
   // The URL of that number under that company code, on the build's service host.
   BareLoop(BareVariant variant, std::string_view companyCode, std::string_view number)
       : variant_(variant), companyCode_(companyCode), number_(number), url_(buildQueryUrl(companyCode, number)) {
-    if (const std::optional<UrlParts> parts = splitHttpUrl(url_)) parts_ = *parts;
+    crackUrl();
     session_ = InternetHandle(InternetOpenA(kFetchAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (variant == BareVariant::Query) compilePatterns(patterns_);
   }
@@ -72,11 +71,11 @@ class BareLoop {
     const bool timeouts = variant_ == BareVariant::Timeouts || variant_ == BareVariant::Both;
     const bool queryFirst = variant_ == BareVariant::QueryAvailable || variant_ == BareVariant::Both;
     const DWORD flags = variant_ == BareVariant::Cached ? 0 : INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
-    InternetHandle connection(InternetConnectA(session_.get(), parts_.host.c_str(), parts_.port, nullptr, nullptr,
-                                               INTERNET_SERVICE_HTTP, 0, 0));
+    InternetHandle connection(
+        InternetConnectA(session_.get(), host_.c_str(), port_, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return false;
     InternetHandle request(
-        HttpOpenRequestA(connection.get(), "GET", parts_.object.c_str(), "HTTP/1.0", nullptr, nullptr, flags, 0));
+        HttpOpenRequestA(connection.get(), "GET", object_.c_str(), "HTTP/1.0", nullptr, nullptr, flags, 0));
     if (!request) return false;
     if (timeouts) {
       setTimeout(request.get(), INTERNET_OPTION_CONNECT_TIMEOUT, 10'000);
@@ -105,6 +104,23 @@ class BareLoop {
   }
 
  private:
+  // Host, port, and path with query, as WinINet itself splits the URL.
+  void crackUrl() {
+    char host[256] = {}, path[2048] = {}, extra[2048] = {};
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof(host);
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = sizeof(path);
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = sizeof(extra);
+    if (!InternetCrackUrlA(url_.c_str(), 0, 0, &parts)) return;
+    host_ = host;
+    port_ = parts.nPort;
+    object_ = std::string(path) + extra;
+  }
+
   static void setTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
     InternetSetOptionA(handle, option, &milliseconds, sizeof(milliseconds));
   }
@@ -118,7 +134,8 @@ class BareLoop {
   std::string companyCode_, number_, url_;
   TrackingPatterns patterns_;
   NoHistoryBox noHistory_;
-  UrlParts parts_;
+  std::string host_, object_;
+  INTERNET_PORT port_ = INTERNET_DEFAULT_HTTP_PORT;
   InternetHandle session_;
   WinInetFetcher fetcher_;
   char buffer_[10'240] = {};
