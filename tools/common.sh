@@ -17,11 +17,16 @@ native_build() {  # the core with sanitizers, its tests, and the stand-in servic
   configure_and_build "$repo/build/native" -DCMAKE_BUILD_TYPE=Debug
 }
 
-windows_build() {  # DIR SERVICE_HOST [more cmake options]
+windows_configure() {  # DIR SERVICE_HOST [more cmake options]
   local dir=$1 host=$2; shift 2
-  configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
-    -DQUORVANE_SERVICE_HOST="$host" "$@"
+    -DQUORVANE_SERVICE_HOST="$host" "$@" >/dev/null
+}
+
+windows_build() {  # DIR SERVICE_HOST [more cmake options]
+  windows_configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 # A throwaway Wine prefix, prepared once. The caller sets the trap that runs

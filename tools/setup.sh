@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 libgnutls30 fonts-wine xvfb xauth x11-utils imagemagick
   locales fonts-wqy-microhei
+  python3 curl  # the end-to-end import benchmark's threaded server, and the page it answers with
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -136,13 +136,14 @@ inline const char* nameOf(DialogKind kind) {
   return "other dialog";
 }
 
-// The dialog a person would see now: a top-level dialog of this process that
-// is shown and takes input (one that opened a box of its own does not).
-inline HWND activeDialog() {
+// The dialog a person would see now: a top-level dialog of this process (or of
+// the one given) that is shown and takes input (one that opened a box of its
+// own does not).
+inline HWND activeDialog(DWORD process = GetCurrentProcessId()) {
   struct Search {
-    DWORD pid = GetCurrentProcessId();
+    DWORD pid;
     HWND found = nullptr;
-  } search;
+  } search{process};
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto& s = *reinterpret_cast<Search*>(param);

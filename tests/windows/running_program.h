@@ -41,6 +41,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool started() const { return started_; }
+  DWORD processId() const { return process_.dwProcessId; }
 
   // The first top-level window of the process with that class (and title, if given).
   HWND findWindow(const wchar_t* className, const std::wstring& title = {}) const {
