@@ -28,9 +28,7 @@ for port in "$test_port" "$tls_port"; do
 done
 # The window once more, built for the https service the tests start 1000 ports above.
 https_build=$repo/build/windows-https
-cmake -S "$repo" -B "$https_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-w64-x86_64.cmake" \
-  -DQUORVANE_SERVICE_HOST="https://127.0.0.1:$tls_port" >/dev/null
+windows_configure "$https_build" "https://127.0.0.1:$tls_port" -DQUORVANE_BUILD_TESTS=OFF
 cmake --build "$https_build" -j "$jobs" --target quorvane
 windows_build "$repo/build/windows-test" "127.0.0.1:$test_port" \
   -DQUORVANE_NATIVE_SERVICE="$repo/build/native/service/quorvane-service" \
